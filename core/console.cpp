@@ -1,0 +1,175 @@
+#include "core/console.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/run_stop.h"
+
+namespace mova {
+
+Answer parse_answer(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])) != 0) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+    negative = line[i] == '-';
+    ++i;
+  }
+  if (i >= line.size() || std::isdigit(static_cast<unsigned char>(line[i])) == 0) {
+    return Answer{AnswerKind::not_a_number, 0};
+  }
+  long long value = 0;
+  while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) != 0) {
+    if (value <= INT_MAX) value = value * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  return Answer{AnswerKind::number, static_cast<int>(value)};
+}
+
+Console::Console(int out_fd, int in_fd, Encoding encoding)
+    : out_fd_(out_fd), in_fd_(in_fd), encoding_(encoding), out_is_terminal_(isatty(out_fd) == 1) {
+  if (encoding_ == Encoding::shift_jis) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+      encoding_ = Encoding::utf8;
+    } else {
+      converter_ = cd;
+    }
+  }
+}
+
+Console::~Console() {
+  flush();
+  if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+Console::Encoding Console::encoding_from_locale() {
+  const char* previous = std::setlocale(LC_CTYPE, nullptr);
+  std::string saved = previous != nullptr ? previous : "C";
+  Encoding result = Encoding::utf8;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    std::string codeset = nl_langinfo(CODESET);
+    for (char& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (codeset == "SHIFT_JIS" || codeset == "SHIFT-JIS" || codeset == "SJIS" ||
+        codeset == "CP932" || codeset == "WINDOWS-31J" || codeset == "MS_KANJI") {
+      result = Encoding::shift_jis;
+    }
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return result;
+}
+
+void Console::print(std::string_view text) {
+  if (converter_ == nullptr) {
+    pending_.append(text);
+  } else {
+    auto cd = static_cast<iconv_t>(converter_);
+    std::vector<char> in(text.begin(), text.end());
+    char* in_ptr = in.data();
+    std::size_t in_left = in.size();
+    while (in_left > 0) {
+      char buffer[512];
+      char* out_ptr = buffer;
+      std::size_t out_left = sizeof buffer;
+      const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+      pending_.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
+      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        // A character without a Shift_JIS form: show '?' and go on.
+        pending_.push_back('?');
+        ++in_ptr;
+        --in_left;
+      }
+    }
+  }
+  if (out_is_terminal_ || pending_.size() >= 8192) flush();
+}
+
+void Console::put_line(std::string_view text) {
+  print(text);
+  print("\n");
+}
+
+void Console::format(const char* fmt, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, fmt);
+  const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  va_end(args);
+  if (n > 0) print(std::string_view(buffer, static_cast<std::size_t>(n) < sizeof buffer
+                                                ? static_cast<std::size_t>(n)
+                                                : sizeof buffer - 1));
+}
+
+void Console::write_out(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        stop_if_signalled();
+        continue;
+      }
+      // A closed pipe has raised SIGPIPE; anything else has no console to tell.
+      stop_if_signalled();
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void Console::flush() {
+  if (pending_.empty()) return;
+  std::string bytes;
+  bytes.swap(pending_);
+  write_out(bytes);
+}
+
+bool Console::read_line(std::string& line) {
+  line.clear();
+  while (true) {
+    const std::size_t newline = input_.find('\n');
+    if (newline != std::string::npos) {
+      line = input_.substr(0, newline);
+      input_.erase(0, newline + 1);
+      return true;
+    }
+    if (input_ended_) {
+      if (input_.empty()) return false;
+      line.swap(input_);
+      input_.clear();
+      return true;
+    }
+    char buffer[256];
+    const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) {
+      stop_if_signalled();
+      continue;
+    }
+    if (n <= 0) {
+      input_ended_ = true;
+    } else {
+      input_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+}
+
+Answer Console::read_answer() {
+  flush();
+  std::string line;
+  if (!read_line(line)) return Answer{AnswerKind::end_of_input, 0};
+  return parse_answer(line);
+}
+
+}  // namespace mova

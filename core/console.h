@@ -1,0 +1,62 @@
+// The console of both programs: every message, prompt and progress line goes
+// through here.
+//
+// The texts are kept as UTF-8. They are written as UTF-8, or converted to
+// Shift_JIS (CP932) when the locale's codeset asks for it, as on the console
+// the programs were made for.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mova {
+
+enum class AnswerKind { number, not_a_number, end_of_input };
+
+struct Answer {
+  AnswerKind kind = AnswerKind::end_of_input;
+  int value = 0;
+  bool is(int wanted) const { return kind == AnswerKind::number && value == wanted; }
+};
+
+// Takes a decimal number from the start of a line as "%d" would: leading
+// blanks, an optional sign, digits. Values beyond int are clamped.
+Answer parse_answer(std::string_view line);
+
+class Console {
+ public:
+  enum class Encoding { utf8, shift_jis };
+
+  Console(int out_fd, int in_fd, Encoding encoding);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // The encoding that the current locale (LC_CTYPE from the environment) asks for.
+  static Encoding encoding_from_locale();
+
+  // Writes the text exactly.
+  void print(std::string_view text);
+  // Writes the text and a line end, as the C library's puts does.
+  void put_line(std::string_view text);
+  // printf-style; the format and its arguments are UTF-8.
+  void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  // Flushes what was printed (a prompt), then reads one line of input.
+  Answer read_answer();
+  void flush();
+
+ private:
+  void write_out(std::string_view bytes);
+  bool read_line(std::string& line);
+
+  int out_fd_;
+  int in_fd_;
+  Encoding encoding_;
+  bool out_is_terminal_;
+  void* converter_ = nullptr;  // iconv_t when converting
+  std::string pending_;
+  std::string input_;  // bytes read but not yet used
+  bool input_ended_ = false;
+};
+
+}  // namespace mova

@@ -1,0 +1,64 @@
+#include "core/frames.h"
+
+namespace mova {
+
+namespace {
+
+void clock_bit(Hardware& hw, bool one) {
+  if (one) {
+    clock_one(hw);
+  } else {
+    clock_zero(hw);
+  }
+  bit_delay(hw);
+}
+
+void command_to_frame_gap(Hardware& hw) {
+  if (hw.frame_gap == FrameGap::four_bit_delays) {
+    for (int i = 0; i < 4; ++i) bit_delay(hw);
+  } else {
+    for (int i = 0; i < 15; ++i) unit_delay(hw);
+  }
+}
+
+}  // namespace
+
+void send_command(Hardware& hw, std::uint8_t code) {
+  for (int bit = 0; bit < 6; ++bit) clock_bit(hw, ((code >> bit) & 1) != 0);
+}
+
+void load_word(Hardware& hw, std::uint8_t code, std::uint16_t data) {
+  send_command(hw, code);
+  command_to_frame_gap(hw);
+  clock_bit(hw, false);  // start bit
+  for (int bit = 0; bit < 14; ++bit) clock_bit(hw, ((data >> bit) & 1) != 0);
+  clock_bit(hw, false);  // stop bit
+}
+
+// The chip drives DATA from the second rising clock of the frame; the data
+// line is raised only from just after each read clock until its sample, so
+// the circuit's pull-up lets the chip's level through.
+std::uint16_t read_word(Hardware& hw, std::uint8_t code) {
+  send_command(hw, code);
+  command_to_frame_gap(hw);
+  clock_bit(hw, true);  // start bit
+  std::uint16_t result = 0;
+  for (int bit = 0; bit < 14; ++bit) {
+    clock_zero(hw);
+    raise_lines(hw, hw.line_port.data_mask);
+    bit_delay(hw);
+    if (sample_data_in(hw)) result = static_cast<std::uint16_t>(result | (1u << bit));
+    lower_lines(hw, hw.line_port.data_mask);
+    bit_delay(hw);
+  }
+  clock_bit(hw, true);  // stop bit
+  return result;
+}
+
+void increment_address(Hardware& hw) { send_command(hw, 6); }
+
+void begin_programming(Hardware& hw, bool f84a_mode) { send_command(hw, f84a_mode ? 0x18 : 8); }
+
+void end_programming(Hardware& hw) { send_command(hw, 14); }
+
+}  // namespace mova

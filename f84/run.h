@@ -1,0 +1,4 @@
+#pragma once
+namespace mova::f84 {
+int run(int argc, char** argv);
+}

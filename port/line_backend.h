@@ -1,0 +1,33 @@
+// What a programmer backend does: set the three output lines, read the one
+// input line, and pace the delay loops. Register decoding is not a backend's
+// business: port/registers turns 8251A command bytes into LineState first.
+#pragma once
+
+#include <cstdint>
+
+namespace mova {
+
+struct LineState {
+  bool clock = false;  // RTS
+  bool data = false;   // DTR
+  bool vpp = false;    // TxD held at space by the break bit
+  friend bool operator==(const LineState&, const LineState&) = default;
+};
+
+class LineBackend {
+ public:
+  virtual ~LineBackend() = default;
+  // Called only when at least one line changes.
+  virtual void set_lines(const LineState& lines) = 0;
+  // The data-in line (CTS): true while it is ON, i.e. the DATA pin is high.
+  virtual bool read_data_in() = 0;
+  // One delay-loop iteration: 1 us of real or simulated time.
+  virtual void delay_iteration() = 0;
+  // Microseconds since the backend was opened (simulated time on the simulator).
+  virtual std::uint64_t now_us() = 0;
+  // End of the run, on every path: the lines are already low. Releases the
+  // device and writes back whatever must outlive the run. May be called once.
+  virtual void close() {}
+};
+
+}  // namespace mova

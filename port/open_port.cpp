@@ -1,0 +1,44 @@
+#include "port/open_port.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "port/trace.h"
+
+namespace mova {
+
+std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_trace,
+                                       std::string& error) {
+  if (mova_port == nullptr) {
+    error =
+        "MOVA_PORT is not set: name the programmer port, for example MOVA_PORT=tty:/dev/ttyS0 "
+        "for a serial port or MOVA_PORT=sim:chip=pic16f84a for the simulator";
+    return nullptr;
+  }
+  std::string why;
+  const std::optional<PortSpec> spec = parse_port_spec(mova_port, why);
+  if (!spec) {
+    error = "MOVA_PORT=" + std::string(mova_port) + " " + why;
+    return nullptr;
+  }
+  std::unique_ptr<LineBackend> backend =
+      spec->backend == "sim" ? open_sim_port(*spec, why) : open_tty_port(*spec, why);
+  if (!backend) {
+    error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
+    return nullptr;
+  }
+  if (mova_trace != nullptr && *mova_trace != '\0') {
+    std::FILE* file = std::fopen(mova_trace, "w");
+    if (file == nullptr) {
+      error = "MOVA_TRACE=" + std::string(mova_trace) + ": cannot create the trace file: " +
+              std::strerror(errno);
+      backend->close();
+      return nullptr;
+    }
+    backend = std::make_unique<VcdTrace>(std::move(backend), file);
+  }
+  return backend;
+}
+
+}  // namespace mova

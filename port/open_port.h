@@ -1,0 +1,22 @@
+// Starts the backend that MOVA_PORT names, wrapped in a trace recorder when
+// MOVA_TRACE names a file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "port/line_backend.h"
+#include "port/port_spec.h"
+
+namespace mova {
+
+// Returns nullptr and sets error to a whole sentence when the port cannot
+// start; no line has been touched then.
+std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_trace,
+                                       std::string& error);
+
+// The backends, each checking the keys it knows.
+std::unique_ptr<LineBackend> open_sim_port(const PortSpec& spec, std::string& error);
+std::unique_ptr<LineBackend> open_tty_port(const PortSpec& spec, std::string& error);
+
+}  // namespace mova

@@ -1,0 +1,61 @@
+#include "port/trace.h"
+
+namespace mova {
+
+VcdTrace::VcdTrace(std::unique_ptr<LineBackend> inner, std::FILE* file)
+    : inner_(std::move(inner)), file_(file) {
+  std::fputs(
+      "$version mova line trace $end\n"
+      "$timescale 1 us $end\n"
+      "$scope module programmer $end\n"
+      "$var wire 1 c clock $end\n"
+      "$var wire 1 d data $end\n"
+      "$var wire 1 v vpp $end\n"
+      "$var wire 1 i data_in $end\n"
+      "$upscope $end\n"
+      "$enddefinitions $end\n"
+      "#0\n"
+      "$dumpvars\n0c\n0d\n0v\nxi\n$end\n",
+      file_);
+  std::fflush(file_);
+}
+
+VcdTrace::~VcdTrace() { close(); }
+
+void VcdTrace::stamp(std::uint64_t time_us) {
+  if (time_us != last_time_) {
+    std::fprintf(file_, "#%llu\n", static_cast<unsigned long long>(time_us));
+    last_time_ = time_us;
+  }
+}
+
+void VcdTrace::set_lines(const LineState& lines) {
+  inner_->set_lines(lines);
+  stamp(inner_->now_us());
+  if (lines.clock != lines_.clock) std::fputs(lines.clock ? "1c\n" : "0c\n", file_);
+  if (lines.data != lines_.data) std::fputs(lines.data ? "1d\n" : "0d\n", file_);
+  if (lines.vpp != lines_.vpp) std::fputs(lines.vpp ? "1v\n" : "0v\n", file_);
+  lines_ = lines;
+}
+
+bool VcdTrace::read_data_in() {
+  const bool level = inner_->read_data_in();
+  if (static_cast<int>(level) != data_in_) {
+    stamp(inner_->now_us());
+    std::fputs(level ? "1i\n" : "0i\n", file_);
+    data_in_ = level;
+  }
+  return level;
+}
+
+// The final time stamp marks the end of the run, so a viewer shows its whole length.
+void VcdTrace::close() {
+  if (closed_) return;
+  closed_ = true;
+  inner_->close();
+  const std::uint64_t end = inner_->now_us();
+  if (end > last_time_) std::fprintf(file_, "#%llu\n", static_cast<unsigned long long>(end));
+  std::fclose(file_);
+}
+
+}  // namespace mova

@@ -1,0 +1,27 @@
+// A chip in the simulated socket, seen from its pins.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace mova::sim {
+
+struct Pins {
+  bool clock = false;
+  bool data = false;  // the level the programmer drives through its resistor
+  bool vpp = false;   // MCLR at the programming voltage
+};
+
+class Chip {
+ public:
+  virtual ~Chip() = default;
+  // The programmer changed at least one pin at this simulated time.
+  virtual void on_pins(std::uint64_t time_us, const Pins& pins) = 0;
+  // The level the chip drives on DATA at this time, or nothing while it does
+  // not drive the pin.
+  virtual std::optional<bool> driven_data(std::uint64_t time_us) = 0;
+  // The run ends at this time (lines already low).
+  virtual void finish(std::uint64_t /*time_us*/) {}
+};
+
+}  // namespace mova::sim
