@@ -1,3 +1,1 @@
-#include "c509/run.h"
-
-int main(int argc, char** argv) { return mova::c509::run(argc, argv); }
+int main() { return 0; }

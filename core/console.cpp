@@ -52,7 +52,11 @@ Console::Console(int out_fd, int in_fd, Encoding encoding)
 }
 
 Console::~Console() {
-  flush();
+  try {
+    flush();
+  } catch (const RunStop&) {
+    // A closed output at the very end: nothing is left to tell.
+  }
   if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
 }
 

@@ -1,3 +1,7 @@
-#include "f84/run.h"
+#include "f84/flow.h"
+#include "port/launch.h"
 
-int main(int argc, char** argv) { return mova::f84::run(argc, argv); }
+int main(int argc, char** argv) {
+  mova::f84::Flow flow;
+  return mova::launch(flow, argc, argv);
+}

@@ -1,0 +1,1 @@
+namespace mova::c509 {}

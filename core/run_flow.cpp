@@ -1,0 +1,153 @@
+#include "core/run_flow.h"
+
+#include "core/exit_status.h"
+#include "core/run_stop.h"
+#include "core/settings.h"
+#include "core/timer_test.h"
+
+namespace mova {
+
+namespace {
+
+constexpr std::string_view credit_line = "(C) mova contributors";
+
+int finish_files(Session& session, int status) {
+  if (!session.files.close_all_files()) {
+    session.console.put_line("ファイルライトエラー！");
+    return exit_status::failed;
+  }
+  return status;
+}
+
+// Parses the arguments; returns false when any message was printed.
+bool parse_arguments(ProgramFlow& flow, int argc, const char* const* argv, Console& console) {
+  bool good = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool taken = !argument.empty() && argument.front() == '/'
+                           ? flow.take_option(argument, console)
+                           : take_file_name(argument, flow.file_argument(), console);
+    good = taken && good;
+  }
+  return good;
+}
+
+// The checks after parsing, in their order; the first failure ends the run.
+bool open_files(ProgramFlow& flow, Session& session) {
+  Console& console = session.console;
+  FileArgument& file = flow.file_argument();
+  if (flow.needs_input_file()) {
+    if (!file.has_file_name) {
+      console.put_line("ファイル名が有りません！");
+      return false;
+    }
+    if (!session.files.open_input(file.file_name)) {
+      console.put_line("入力ファイルがオープンできません！");
+      return false;
+    }
+  }
+  if (flow.wants_output_file()) {
+    if (!file.has_file_name) {
+      console.put_line("ファイル名が有りません！");
+      return false;
+    }
+    switch (session.files.create_output(file.file_name)) {
+      case OutputOpen::opened:
+        break;
+      case OutputOpen::exists:
+        console.put_line("ファイル名が重複しています！");
+        return false;
+      case OutputOpen::failed:
+        console.put_line("出力力ファイルがオープンできません！");
+        return false;
+    }
+  }
+  if (!session.files.open_settings()) {
+    console.put_line("初期化ファイルがオープンできません！");
+    return false;
+  }
+  if (flow.refuses_file_name() && file.has_file_name) {
+    console.put_line("無効なオプションが有ります！");
+    return false;
+  }
+  return true;
+}
+
+int run_timer_test_dialog(Session& session) {
+  Console& console = session.console;
+  session.files.close_all_files();
+  console.put_line("＊ 書き込みタイマーテストモード ＊\n");
+  console.put_line("警告：ライターにＰＩＣを絶対にセットしないでください破損します！\n");
+  console.put_line("約１０秒で終了すればタイマー設定値はＯＫです。\n");
+  console.print("テスト実行は １，中止は ０ ---- ");
+  const Answer answer = console.read_answer();
+  console.print("\n");
+  if (!answer.is(1)) return exit_status::failed;
+  timer_test(session.hw, console);
+  return exit_status::completed;
+}
+
+int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& session,
+                PortStarter& starter) {
+  Console& console = session.console;
+  console.put_line(flow.banner_title());
+  console.put_line(credit_line);
+  console.put_line("");
+
+  if (argc - 1 < 1 || argc - 1 > 3) {
+    flow.print_usage(console);
+    lines_off(session.hw);
+    session.files.close_all_files();
+    return exit_status::setup_fault;
+  }
+  if (!parse_arguments(flow, argc, argv, console)) return exit_status::setup_fault;
+  console.flush();
+  if (!starter.start()) return exit_status::port_fault;
+  if (!open_files(flow, session)) {
+    session.files.close_all_files();
+    return exit_status::setup_fault;
+  }
+
+  read_calibration(session.files.settings_stream, session.line_buffer, console,
+                   session.hw.line_port, session.abort_flag);
+  port_init(session.hw);
+  lines_off(session.hw);
+  if (session.abort_flag) {
+    session.files.close_all_files();
+    if (flow.lines_off_after_settings_error()) lines_off(session.hw);
+    return exit_status::setup_fault;
+  }
+
+  if (flow.timer_test_requested()) return run_timer_test_dialog(session);
+
+  const int result = flow.run_operation(session);
+  lines_off(session.hw);
+  return finish_files(session, result == 0 ? exit_status::completed : exit_status::failed);
+}
+
+}  // namespace
+
+int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& console,
+                PortAccess& port, PortStarter& starter) {
+  Session session(console, port, flow.frame_gap());
+  int status;
+  try {
+    status = run_session(flow, argc, argv, session, starter);
+  } catch (const RunStop& stop) {
+    status = stop.exit_status;
+    clear_signal();
+    try {
+      lines_off(session.hw);
+    } catch (const RunStop&) {
+      // The port has failed; its backend switches the lines off as it closes.
+    }
+    session.files.close_all_files();
+  }
+  try {
+    console.flush();
+  } catch (const RunStop&) {
+  }
+  return status;
+}
+
+}  // namespace mova

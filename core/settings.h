@@ -1,0 +1,25 @@
+// mova.ini: one number, timer_base, the unit_delay count that lasts 0.1 ms
+// on this machine.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "core/console.h"
+#include "core/line_port.h"
+#include "core/text_line.h"
+
+namespace mova {
+
+// The value of one to five decimal digits (the first not 0). Values above
+// 65535 are limited to 65535: a longer delay is always safe, a wrapped one
+// would make every programming wait too short.
+std::uint16_t decimal_value(std::string_view digits);
+
+// Reads the first line of the settings file and sets the two delay counts.
+// Returns 0 when a value was taken, 1 when not (read error or no number).
+int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& console,
+                     LinePort& line_port, bool& abort_flag);
+
+}  // namespace mova

@@ -1,0 +1,27 @@
+// What movaf84's chip operations share during one run.
+#pragma once
+
+#include "core/hex_image.h"
+#include "core/run_flow.h"
+#include "f84/run_options.h"
+
+namespace mova::f84 {
+
+struct F84Run {
+  F84Run(Session& run_session, const RunOptions& run_options)
+      : session(run_session), options(run_options) {
+    init_image(image, limits);
+  }
+  Session& session;
+  const RunOptions& options;
+  DeviceLimits limits = pic16f84_limits();
+  ProgramImage image;
+};
+
+// The operations; each returns 0 when it completed and 1 when it stopped
+// (a reported failure, or the user declined).
+int program_and_verify(F84Run& run);
+int read_out(F84Run& run);
+int erase_chip(F84Run& run);
+
+}  // namespace mova::f84

@@ -1,0 +1,7 @@
+#include "f84/f84_run.h"
+
+namespace mova::f84 {
+
+int program_and_verify(F84Run&) { return 0; }
+
+}  // namespace mova::f84
