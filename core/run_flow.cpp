@@ -1,5 +1,6 @@
 #include "core/run_flow.h"
 
+#include "core/confirm.h"
 #include "core/exit_status.h"
 #include "core/run_stop.h"
 #include "core/settings.h"
@@ -79,10 +80,7 @@ int run_timer_test_dialog(Session& session) {
   console.put_line("＊ 書き込みタイマーテストモード ＊\n");
   console.put_line("警告：ライターにＰＩＣを絶対にセットしないでください破損します！\n");
   console.put_line("約１０秒で終了すればタイマー設定値はＯＫです。\n");
-  console.print("テスト実行は １，中止は ０ ---- ");
-  const Answer answer = console.read_answer();
-  console.print("\n");
-  if (!answer.is(1)) return exit_status::failed;
+  if (!confirm(console, "テスト実行は １，中止は ０ ---- ")) return exit_status::failed;
   timer_test(session.hw, console);
   return exit_status::completed;
 }
