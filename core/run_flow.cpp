@@ -14,7 +14,9 @@ constexpr std::string_view credit_line = "(C) mova contributors";
 
 int finish_files(Session& session, int status) {
   if (!session.files.close_all_files()) {
-    session.console.put_line("ファイルライトエラー！");
+    // An operation that stopped has reported its own failure, a write error
+    // seen by the HEX writer included; the message is not repeated.
+    if (status == exit_status::completed) session.console.put_line("ファイルライトエラー！");
     return exit_status::failed;
   }
   return status;
