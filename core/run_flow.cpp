@@ -145,7 +145,8 @@ int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& c
   }
   try {
     console.flush();
-  } catch (const RunStop&) {
+  } catch (const RunStop& stop) {
+    status = stop.exit_status;
   }
   return status;
 }
