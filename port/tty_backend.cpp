@@ -5,7 +5,9 @@
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "core/exit_status.h"
@@ -162,21 +164,24 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
     error = "cannot switch the programmer lines off (" + failure("TIOCMBIC", e) + ")";
     return nullptr;
   }
-  // Two clock pulses with Vpp and data low, timed: harmless to a chip outside
-  // programming mode, and real line changes, which some drivers skip when
-  // nothing would change.
+  // Two clock pulses with Vpp and data low, each change timed: harmless to a
+  // chip outside programming mode, and real changes, which some drivers would
+  // skip if nothing changed. The quickest one counts, so that being scheduled
+  // out once does not make a fast port look slow.
   constexpr unsigned long pulse_requests[] = {TIOCMBIS, TIOCMBIC};
-  const std::int64_t start_ns = calls.monotonic_ns();
+  std::int64_t quickest_ns = INT64_MAX;
   for (int pulse = 0; pulse < 2; ++pulse) {
     for (const unsigned long request : pulse_requests) {
       bits = TIOCM_RTS;
+      const std::int64_t start_ns = calls.monotonic_ns();
       if (const int e = calls.ioctl_bits(fd, request, bits)) {
         error = "cannot drive the programmer lines (" + failure(request_name(request), e) + ")";
         return nullptr;
       }
+      quickest_ns = std::min(quickest_ns, calls.monotonic_ns() - start_ns);
     }
   }
-  const double change_us = static_cast<double>(calls.monotonic_ns() - start_ns) / 4.0 / 1000.0;
+  const double change_us = static_cast<double>(quickest_ns) / 1000.0;
 
   std::unique_ptr<TtyBackend> backend(new TtyBackend(path, calls, std::move(report), fd, steps.saved));
   backend->modem_bits_ = modem_bits & output_bits & ~programmer_bits;

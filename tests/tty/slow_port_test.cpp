@@ -103,6 +103,7 @@ TEST(LineCost, PerWordFiguresMatchTheFrames) {
 struct WarningCase {
   const char* name;
   std::int64_t request_ns;
+  std::int64_t stall_ns;  // once, in the first timed change
   dev_t device;
   std::vector<std::string> reports;
 };
@@ -114,20 +115,25 @@ TEST(LineCost, SlowLineChangesAreWarnedAboutAtOpen) {
   const WarningCase cases[] = {
       {"usb_adapter",
        1'000'000,
+       0,
        makedev(188, 0),
        {"warning: /dev/fake is a USB serial adapter: each line change takes about 1.00 ms, so a full "
         "chip (1024 words written and verified) will take about 5 minutes instead of about 13 seconds"}},
       {"slow_elsewhere",
        200'000,
+       0,
        makedev(4, 64),
        {"warning: each line change on /dev/fake takes about 0.20 ms, so a full chip (1024 words "
         "written and verified) will take about 68 seconds instead of about 13 seconds"}},
-      {"fast_uart", 3'000, makedev(4, 64), {}},
-      {"fast_even_on_usb", 20'000, makedev(188, 0), {}},
+      {"fast_uart", 3'000, 0, makedev(4, 64), {}},
+      {"fast_uart_scheduled_out_once", 3'000, 5'000'000, makedev(4, 64), {}},
+      {"fast_even_on_usb", 20'000, 0, makedev(188, 0), {}},
   };
   for (const WarningCase& c : cases) {
     test::FakeTty fake;
     fake.request_ns = c.request_ns;
+    fake.stall_request = 4;  // TIOCMGET, TIOCCBRK and TIOCMBIC come before the timed pulses
+    fake.stall_ns = c.stall_ns;
     fake.status.st_rdev = c.device;
     std::vector<std::string> reports;
     std::string error;
