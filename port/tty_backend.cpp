@@ -115,8 +115,7 @@ bool on_usb(TtySyscalls& calls, int fd, const std::filesystem::path& sysfs_root)
 }  // namespace
 
 std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscalls& calls,
-                                             Report report,
-                                             const std::filesystem::path& sysfs_root,
+                                             Report report, const std::filesystem::path& sysfs_root,
                                              std::string& error) {
   OpenSteps steps(calls);
   int fd = -1;
@@ -183,7 +182,8 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
   }
   const double change_us = static_cast<double>(quickest_ns) / 1000.0;
 
-  std::unique_ptr<TtyBackend> backend(new TtyBackend(path, calls, std::move(report), fd, steps.saved));
+  std::unique_ptr<TtyBackend> backend(
+      new TtyBackend(path, calls, std::move(report), fd, steps.saved));
   backend->modem_bits_ = modem_bits & output_bits & ~programmer_bits;
   backend->line_change_us_ = change_us;
   steps.fd = -1;  // the backend's close() undoes it all from here
@@ -197,7 +197,9 @@ TtyBackend::TtyBackend(const std::string& path, TtySyscalls& calls, Report repor
                        const termios& saved)
     : path_(path), calls_(calls), report_(std::move(report)), fd_(fd), saved_(saved) {}
 
-TtyBackend::~TtyBackend() { close(); }
+TtyBackend::~TtyBackend() {
+  close();
+}
 
 int TtyBackend::modem_call(unsigned long request, int bits) {
   int argument = bits;
@@ -261,7 +263,8 @@ void TtyBackend::lower_all() {
 
 void TtyBackend::fail(const char* call, int error) {
   failed_ = true;
-  report_("the serial port " + path_ + " failed (" + failure(call, error) + "); the run is stopped");
+  report_("the serial port " + path_ + " failed (" + failure(call, error) +
+          "); the run is stopped");
   lower_all();
   throw RunStop{exit_status::port_fault};
 }

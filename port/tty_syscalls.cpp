@@ -13,7 +13,9 @@ namespace mova {
 
 namespace {
 
-int result(int value) { return value == -1 ? errno : 0; }
+int result(int value) {
+  return value == -1 ? errno : 0;
+}
 
 // The stop signals are caught without SA_RESTART, and their handler only
 // notes them: a call they interrupt is made again, and the run stops at its
