@@ -21,8 +21,8 @@ std::string duration_text(std::uint64_t us) {
 }  // namespace
 
 std::uint64_t full_chip_us(double call_us) {
-  const double per_word = static_cast<double>(line_calls_per_word) * call_us +
-                          static_cast<double>(paced_us_per_word);
+  const double per_word =
+      static_cast<double>(line_calls_per_word) * call_us + static_cast<double>(paced_us_per_word);
   return static_cast<std::uint64_t>(std::llround(per_word * static_cast<double>(full_chip_words)));
 }
 

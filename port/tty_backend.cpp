@@ -5,7 +5,9 @@
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "core/exit_status.h"
@@ -113,8 +115,7 @@ bool on_usb(TtySyscalls& calls, int fd, const std::filesystem::path& sysfs_root)
 }  // namespace
 
 std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscalls& calls,
-                                             Report report,
-                                             const std::filesystem::path& sysfs_root,
+                                             Report report, const std::filesystem::path& sysfs_root,
                                              std::string& error) {
   OpenSteps steps(calls);
   int fd = -1;
@@ -162,23 +163,27 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
     error = "cannot switch the programmer lines off (" + failure("TIOCMBIC", e) + ")";
     return nullptr;
   }
-  // Two clock pulses with Vpp and data low, timed: harmless to a chip outside
-  // programming mode, and real line changes, which some drivers skip when
-  // nothing would change.
+  // Two clock pulses with Vpp and data low, each change timed: harmless to a
+  // chip outside programming mode, and real changes, which some drivers would
+  // skip if nothing changed. The quickest one counts, so that being scheduled
+  // out once does not make a fast port look slow.
   constexpr unsigned long pulse_requests[] = {TIOCMBIS, TIOCMBIC};
-  const std::int64_t start_ns = calls.monotonic_ns();
+  std::int64_t quickest_ns = INT64_MAX;
   for (int pulse = 0; pulse < 2; ++pulse) {
     for (const unsigned long request : pulse_requests) {
       bits = TIOCM_RTS;
+      const std::int64_t start_ns = calls.monotonic_ns();
       if (const int e = calls.ioctl_bits(fd, request, bits)) {
         error = "cannot drive the programmer lines (" + failure(request_name(request), e) + ")";
         return nullptr;
       }
+      quickest_ns = std::min(quickest_ns, calls.monotonic_ns() - start_ns);
     }
   }
-  const double change_us = static_cast<double>(calls.monotonic_ns() - start_ns) / 4.0 / 1000.0;
+  const double change_us = static_cast<double>(quickest_ns) / 1000.0;
 
-  std::unique_ptr<TtyBackend> backend(new TtyBackend(path, calls, std::move(report), fd, steps.saved));
+  std::unique_ptr<TtyBackend> backend(
+      new TtyBackend(path, calls, std::move(report), fd, steps.saved));
   backend->modem_bits_ = modem_bits & output_bits & ~programmer_bits;
   backend->line_change_us_ = change_us;
   steps.fd = -1;  // the backend's close() undoes it all from here
@@ -192,7 +197,9 @@ TtyBackend::TtyBackend(const std::string& path, TtySyscalls& calls, Report repor
                        const termios& saved)
     : path_(path), calls_(calls), report_(std::move(report)), fd_(fd), saved_(saved) {}
 
-TtyBackend::~TtyBackend() { close(); }
+TtyBackend::~TtyBackend() {
+  close();
+}
 
 int TtyBackend::modem_call(unsigned long request, int bits) {
   int argument = bits;
@@ -256,7 +263,8 @@ void TtyBackend::lower_all() {
 
 void TtyBackend::fail(const char* call, int error) {
   failed_ = true;
-  report_("the serial port " + path_ + " failed (" + failure(call, error) + "); the run is stopped");
+  report_("the serial port " + path_ + " failed (" + failure(call, error) +
+          "); the run is stopped");
   lower_all();
   throw RunStop{exit_status::port_fault};
 }

@@ -56,6 +56,11 @@ void FakeTty::fail(const std::string& call, int error, int occurrence) {
   fail_countdown_ = occurrence;
 }
 
+void FakeTty::pass_request_time() {
+  clock_ns += request_ns;
+  if (stall_request > 0 && --stall_request == 0) clock_ns += stall_ns;
+}
+
 int FakeTty::record(const std::string& entry) {
   log.push_back(entry);
   if (on_call) on_call(entry);
@@ -125,7 +130,7 @@ int FakeTty::ioctl_none(int fd, unsigned long request) {
     }
     case TIOCSBRK:
     case TIOCCBRK: {
-      clock_ns += request_ns;
+      pass_request_time();
       if (const int e = record(request == TIOCSBRK ? "TIOCSBRK" : "TIOCCBRK")) return e;
       break_on = request == TIOCSBRK;
       return 0;
@@ -137,7 +142,7 @@ int FakeTty::ioctl_none(int fd, unsigned long request) {
 }
 
 int FakeTty::ioctl_bits(int, unsigned long request, int& bits) {
-  clock_ns += request_ns;
+  pass_request_time();
   const int before = modem;
   int e = 0;
   switch (request) {

@@ -61,12 +61,17 @@ class FakeTty : public TtySyscalls {
   // entry's first word ("open", "TIOCMBIS", ...).
   void fail(const std::string& call, int error = EIO, int occurrence = 1);
 
-  // Each modem-control and break request takes this long on the fake clock.
+  // Each modem-control and break request takes this long on the fake clock,
+  // and the one numbered stall_request (1 = the next) stall_ns more, as when
+  // the process is scheduled out during it.
   std::int64_t request_ns = 0;
+  int stall_request = 0;
+  std::int64_t stall_ns = 0;
   std::int64_t clock_ns = 0;
 
  private:
   int record(const std::string& entry);
+  void pass_request_time();
 
   std::string fail_call_;
   int fail_error_ = 0;

@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 struct SysfsTree {
   SysfsTree() {
     const fs::path& root = dir.path();
-    for (const char* bus : {"usb", "usb-serial", "pnp", "pci"}) fs::create_directories(root / "bus" / bus);
+    for (const char* bus : {"usb", "usb-serial", "pnp", "pci"})
+      fs::create_directories(root / "bus" / bus);
     const fs::path pci = root / "devices/pci0000:00/0000:00:14.0";
     const fs::path usb_device = pci / "usb1/1-2";
     const fs::path usb_interface = usb_device / "1-2:1.0";
@@ -60,8 +61,10 @@ TEST(UsbCheck, FindsTheUsbBusAboveTheDevice) {
     unsigned major, minor;
     bool on_usb;
   };
-  for (const Case c : {Case{188, 0, true}, Case{4, 64, false}, Case{5, 1, false}, Case{4, 65, false}}) {
-    EXPECT_EQ(char_device_on_usb(c.major, c.minor, sysfs.dir.path()), c.on_usb) << c.major << ":" << c.minor;
+  for (const Case c :
+       {Case{188, 0, true}, Case{4, 64, false}, Case{5, 1, false}, Case{4, 65, false}}) {
+    EXPECT_EQ(char_device_on_usb(c.major, c.minor, sysfs.dir.path()), c.on_usb)
+        << c.major << ":" << c.minor;
   }
 }
 
@@ -103,6 +106,7 @@ TEST(LineCost, PerWordFiguresMatchTheFrames) {
 struct WarningCase {
   const char* name;
   std::int64_t request_ns;
+  std::int64_t stall_ns;  // once, in the first timed change
   dev_t device;
   std::vector<std::string> reports;
 };
@@ -114,29 +118,37 @@ TEST(LineCost, SlowLineChangesAreWarnedAboutAtOpen) {
   const WarningCase cases[] = {
       {"usb_adapter",
        1'000'000,
+       0,
        makedev(188, 0),
-       {"warning: /dev/fake is a USB serial adapter: each line change takes about 1.00 ms, so a full "
-        "chip (1024 words written and verified) will take about 5 minutes instead of about 13 seconds"}},
+       {"warning: /dev/fake is a USB serial adapter: each line change takes about 1.00 ms, so a "
+        "full "
+        "chip (1024 words written and verified) will take about 5 minutes instead of about 13 "
+        "seconds"}},
       {"slow_elsewhere",
        200'000,
+       0,
        makedev(4, 64),
        {"warning: each line change on /dev/fake takes about 0.20 ms, so a full chip (1024 words "
         "written and verified) will take about 68 seconds instead of about 13 seconds"}},
-      {"fast_uart", 3'000, makedev(4, 64), {}},
-      {"fast_even_on_usb", 20'000, makedev(188, 0), {}},
+      {"fast_uart", 3'000, 0, makedev(4, 64), {}},
+      {"fast_uart_scheduled_out_once", 3'000, 5'000'000, makedev(4, 64), {}},
+      {"fast_even_on_usb", 20'000, 0, makedev(188, 0), {}},
   };
   for (const WarningCase& c : cases) {
     test::FakeTty fake;
     fake.request_ns = c.request_ns;
+    fake.stall_request = 4;  // TIOCMGET, TIOCCBRK and TIOCMBIC come before the timed pulses
+    fake.stall_ns = c.stall_ns;
     fake.status.st_rdev = c.device;
     std::vector<std::string> reports;
     std::string error;
-    auto backend = TtyBackend::open("/dev/fake", fake,
-                                    [&](const std::string& line) { reports.push_back(line); },
-                                    sysfs.dir.path(), error);
+    auto backend = TtyBackend::open(
+        "/dev/fake", fake, [&](const std::string& line) { reports.push_back(line); },
+        sysfs.dir.path(), error);
     ASSERT_NE(backend, nullptr) << error;
     EXPECT_EQ(reports, c.reports) << c.name;
-    EXPECT_DOUBLE_EQ(backend->line_change_us(), static_cast<double>(c.request_ns) / 1000.0) << c.name;
+    EXPECT_DOUBLE_EQ(backend->line_change_us(), static_cast<double>(c.request_ns) / 1000.0)
+        << c.name;
   }
 }
 

@@ -41,8 +41,9 @@ Calls operator+(Calls a, const Calls& b) {
 struct Rig {
   explicit Rig(FakeTty& fake_port) : fake(fake_port), hw(registers) {
     std::string error;
-    backend = TtyBackend::open("/dev/fake", fake, [this](const std::string& line) { reports.push_back(line); },
-                               "/nonexistent", error);
+    backend = TtyBackend::open(
+        "/dev/fake", fake, [this](const std::string& line) { reports.push_back(line); },
+        "/nonexistent", error);
     EXPECT_NE(backend, nullptr) << error;
     registers.attach(backend.get());
     hw.line_port.bit_delay_count = 0;
@@ -63,13 +64,15 @@ TEST(TtyBackend, OpensExclusiveRawWithLinesLowAndRestoresEverythingOnClose) {
   const termios before = fake.settings;
   std::vector<std::string> reports;
   std::string error;
-  auto backend = TtyBackend::open("/dev/fake", fake, [&](const std::string& l) { reports.push_back(l); },
-                                  "/nonexistent", error);
+  auto backend = TtyBackend::open(
+      "/dev/fake", fake, [&](const std::string& l) { reports.push_back(l); }, "/nonexistent",
+      error);
   ASSERT_NE(backend, nullptr) << error;
-  EXPECT_EQ(fake.log, (Calls{"open RDWR|NOCTTY|NONBLOCK|CLOEXEC", "tcgetattr", "flock EX|NB", "TIOCEXCL",
-                             "TIOCMGET", "tcsetattr", "TIOCCBRK", "TIOCMBIC DTR|RTS",
-                             // two timed clock pulses
-                             "TIOCMBIS RTS", "TIOCMBIC RTS", "TIOCMBIS RTS", "TIOCMBIC RTS", "fstat"}));
+  EXPECT_EQ(fake.log,
+            (Calls{"open RDWR|NOCTTY|NONBLOCK|CLOEXEC", "tcgetattr", "flock EX|NB", "TIOCEXCL",
+                   "TIOCMGET", "tcsetattr", "TIOCCBRK", "TIOCMBIC DTR|RTS",
+                   // two timed clock pulses
+                   "TIOCMBIS RTS", "TIOCMBIC RTS", "TIOCMBIS RTS", "TIOCMBIC RTS", "fstat"}));
   EXPECT_EQ(fake.modem, 0);
   EXPECT_FALSE(fake.break_on);
   EXPECT_TRUE(fake.locked);
@@ -88,7 +91,8 @@ TEST(TtyBackend, OpensExclusiveRawWithLinesLowAndRestoresEverythingOnClose) {
   fake.break_on = true;
   backend->close();
   backend->close();
-  EXPECT_EQ(fake.log, (Calls{"TIOCCBRK", "TIOCMBIC DTR|RTS", "tcsetattr", "TIOCNXCL", "flock UN", "close"}));
+  EXPECT_EQ(fake.log,
+            (Calls{"TIOCCBRK", "TIOCMBIC DTR|RTS", "tcsetattr", "TIOCNXCL", "flock UN", "close"}));
   EXPECT_EQ(fake.modem, 0);
   EXPECT_FALSE(fake.break_on);
   EXPECT_FALSE(fake.locked);
@@ -140,11 +144,13 @@ TEST(TtyBackend, LoadWordMakesOneCallPerLineChangeUnderAHeldBreak) {
 
 // The chip's bit is taken from CTS, ON meaning 1, while DTR is raised for it.
 TEST(TtyBackend, ReadWordSamplesCtsWhileDtrIsHigh) {
-  const Calls read_bit = {"TIOCMBIS RTS", "TIOCMBIC RTS", "TIOCMBIS DTR", "TIOCMGET", "TIOCMBIC DTR"};
+  const Calls read_bit = {"TIOCMBIS RTS", "TIOCMBIC RTS", "TIOCMBIS DTR", "TIOCMGET",
+                          "TIOCMBIC DTR"};
   Calls bits;
   for (int i = 0; i < 14; ++i) bits = bits + read_bit;
   const Calls expected = clocked("001000") + clocked("1") + bits + clocked("1");
-  for (const std::uint16_t word : std::vector<std::uint16_t>{0x2A5C, 0x3FFF, 0x0000, 0x0001, 0x2000}) {
+  for (const std::uint16_t word :
+       std::vector<std::uint16_t>{0x2A5C, 0x3FFF, 0x0000, 0x0001, 0x2000}) {
     FakeTty fake;
     Rig rig(fake);
     enter_program_mode(rig.hw);
@@ -160,7 +166,7 @@ TEST(TtyBackend, ReadWordSamplesCtsWhileDtrIsHigh) {
 struct WriteCase {
   const char* name;
   std::vector<std::uint8_t> writes;  // command bytes, the last one checked
-  Calls expected;                     // calls of the last write
+  Calls expected;                    // calls of the last write
 };
 
 // Vpp goes off before clock and data move and on after them; any change of
@@ -201,8 +207,8 @@ struct FailCase {
 // 3; the lines go low, the entry's lines_off cannot throw again, and close
 // still releases the port without a second message.
 TEST(TtyBackend, FailureMidRunStopsOnceWithLinesLow) {
-  for (const FailCase c : {FailCase{"TIOCSBRK", 2}, FailCase{"TIOCMBIS", 3}, FailCase{"TIOCMBIC", 1},
-                           FailCase{"TIOCMGET", 5}}) {
+  for (const FailCase c : {FailCase{"TIOCSBRK", 2}, FailCase{"TIOCMBIS", 3},
+                           FailCase{"TIOCMBIC", 1}, FailCase{"TIOCMGET", 5}}) {
     FakeTty fake;
     Rig rig(fake);
     fake.fail(c.call, EIO, c.occurrence);
@@ -216,9 +222,9 @@ TEST(TtyBackend, FailureMidRunStopsOnceWithLinesLow) {
       status = stop.exit_status;
     }
     EXPECT_EQ(status, 3) << c.call;
-    EXPECT_EQ(rig.reports, (std::vector<std::string>{"the serial port /dev/fake failed (" +
-                                                     std::string(c.call) +
-                                                     ": Input/output error); the run is stopped"}));
+    EXPECT_EQ(rig.reports,
+              (std::vector<std::string>{"the serial port /dev/fake failed (" + std::string(c.call) +
+                                        ": Input/output error); the run is stopped"}));
     EXPECT_EQ(fake.modem, 0) << c.call;
     EXPECT_FALSE(fake.break_on) << c.call;
     fake.fail("TIOCMBIC", EIO);  // the adapter is gone for good
@@ -239,8 +245,10 @@ TEST(TtyBackend, CloseReportsAStepThatFailedOnce) {
   Rig rig(fake);
   fake.fail("tcsetattr", EIO);
   rig.backend->close();
-  EXPECT_EQ(rig.reports,
-            (std::vector<std::string>{"the serial port /dev/fake was not fully restored (tcsetattr: Input/output error)"}));
+  EXPECT_EQ(
+      rig.reports,
+      (std::vector<std::string>{
+          "the serial port /dev/fake was not fully restored (tcsetattr: Input/output error)"}));
   EXPECT_FALSE(fake.locked);
   EXPECT_EQ(fake.open_fds, 0);
 }
@@ -259,12 +267,14 @@ TEST(TtyBackend, OpenFailuresNameTheReasonAndUndoEverything) {
       {"open", EACCES,
        "cannot open the serial port: Permission denied (is the user in the port's group, usually "
        "dialout?)"},
-      {"open", EBUSY, "the serial port is in use by another program (open: Device or resource busy)"},
+      {"open", EBUSY,
+       "the serial port is in use by another program (open: Device or resource busy)"},
       {"tcgetattr", ENOTTY,
        "the device is not a serial port (tcgetattr: Inappropriate ioctl for device)"},
       {"flock", EWOULDBLOCK, "the serial port is in use by another program, which holds its lock"},
       {"flock", ENOLCK, "cannot lock the serial port (flock: No locks available)"},
-      {"TIOCEXCL", EIO, "cannot take the serial port for exclusive use (TIOCEXCL: Input/output error)"},
+      {"TIOCEXCL", EIO,
+       "cannot take the serial port for exclusive use (TIOCEXCL: Input/output error)"},
       {"TIOCMGET", EINVAL,
        "the device has no modem-control lines to drive the programmer with (TIOCMGET: Invalid "
        "argument)"},
@@ -279,8 +289,9 @@ TEST(TtyBackend, OpenFailuresNameTheReasonAndUndoEverything) {
     fake.fail(c.call, c.error);
     std::vector<std::string> reports;
     std::string error;
-    auto backend = TtyBackend::open("/dev/fake", fake, [&](const std::string& l) { reports.push_back(l); },
-                                    "/nonexistent", error);
+    auto backend = TtyBackend::open(
+        "/dev/fake", fake, [&](const std::string& l) { reports.push_back(l); }, "/nonexistent",
+        error);
     EXPECT_EQ(backend, nullptr) << c.call;
     EXPECT_EQ(error, c.message) << c.call;
     EXPECT_TRUE(reports.empty()) << c.call;

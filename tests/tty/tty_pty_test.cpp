@@ -83,8 +83,8 @@ struct PtyPort {
   PtyPort() { fake.files = &system_tty_calls(); }
   std::unique_ptr<TtyBackend> open(const std::string& path) {
     std::string error;
-    auto backend = TtyBackend::open(path, fake, [this](const std::string& l) { reports.push_back(l); },
-                                    "/sys", error);
+    auto backend = TtyBackend::open(
+        path, fake, [this](const std::string& l) { reports.push_back(l); }, "/sys", error);
     EXPECT_NE(backend, nullptr) << error;
     return backend;
   }
@@ -116,16 +116,19 @@ TEST(TtyOnPty, HeldExclusiveRawAndWithHangupOnClose) {
   EXPECT_FALSE(pty.lock_free());
   const termios held = pty.settings();
   EXPECT_EQ(held.c_lflag & (ICANON | ECHO | ISIG), 0u);
-  EXPECT_EQ(held.c_cflag & (CLOCAL | HUPCL), tcflag_t{CLOCAL | HUPCL}) << "SIGKILL still drops DTR and RTS";
+  EXPECT_EQ(held.c_cflag & (CLOCAL | HUPCL), tcflag_t{CLOCAL | HUPCL})
+      << "SIGKILL still drops DTR and RTS";
 
   // A second opener: root passes TIOCEXCL and meets the lock; anyone else
   // is refused by the open itself.
   std::string error;
-  EXPECT_EQ(TtyBackend::open(pty.path(), system_tty_calls(), [](const std::string&) {}, "/sys", error),
+  EXPECT_EQ(TtyBackend::open(
+                pty.path(), system_tty_calls(), [](const std::string&) {}, "/sys", error),
             nullptr);
-  EXPECT_EQ(error, geteuid() == 0
-                       ? "the serial port is in use by another program, which holds its lock"
-                       : "the serial port is in use by another program (open: Device or resource busy)");
+  EXPECT_EQ(error,
+            geteuid() == 0
+                ? "the serial port is in use by another program, which holds its lock"
+                : "the serial port is in use by another program (open: Device or resource busy)");
   EXPECT_TRUE(pty.exclusive());
   EXPECT_TRUE(same_settings(pty.settings(), held)) << "the refused opener changed nothing";
 
@@ -136,7 +139,9 @@ TEST(TtyOnPty, HeldExclusiveRawAndWithHangupOnClose) {
   EXPECT_TRUE(port.reports.empty());
 }
 
-extern "C" void note_stop_signal(int signal_number) { note_signal(signal_number); }
+extern "C" void note_stop_signal(int signal_number) {
+  note_signal(signal_number);
+}
 
 // Starts the backend as the program's entry does, on the pty.
 class PtyStarter : public PortStarter {
@@ -186,7 +191,8 @@ TEST(TtyOnPty, RunAndSigtermRestoreLinesAndSettings) {
     port.fake.on_call = [&](const std::string& entry) {
       if (entry == "TIOCSBRK" && ++breaks == c.signal_at_break) raise(SIGTERM);
     };
-    struct sigaction action {}, saved {};
+    struct sigaction action {
+    }, saved{};
     action.sa_handler = note_stop_signal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, &saved);
@@ -235,14 +241,16 @@ TEST(TtyOnPty, ProgramRefusedAPortEndsWithStatus3) {
       {"pty", "tty:" + pty.path(),
        "the device has no modem-control lines to drive the programmer with (TIOCMGET: "
        "Inappropriate ioctl for device)"},
-      {"plain_file", "DIR/mova.ini", "the device is not a serial port (tcgetattr: Inappropriate ioctl for device)"},
+      {"plain_file", "DIR/mova.ini",
+       "the device is not a serial port (tcgetattr: Inappropriate ioctl for device)"},
       {"missing", "tty:DIR/port", "cannot open the serial port: No such file or directory"},
   };
   for (const RefusalCase& c : cases) {
     test::Scratch dir;
     dir.write("mova.ini", "100\r\n");
     std::string setting = c.setting;
-    if (setting.find("DIR") != std::string::npos) setting.replace(setting.find("DIR"), 3, dir.path().string());
+    if (setting.find("DIR") != std::string::npos)
+      setting.replace(setting.find("DIR"), 3, dir.path().string());
     const test::RunResult r = dir.run(test::movaf84({"/t"}, {{"MOVA_PORT", setting}}, "1\n"));
     EXPECT_EQ(r.out, test::f84_banner) << c.name;
     EXPECT_EQ(r.err, "movaf84: MOVA_PORT=" + setting + ": " + c.reason + "\n") << c.name;
