@@ -6,26 +6,15 @@
 
 #include "core/hex_reader.h"
 #include "tests/support/case_name.h"
+#include "tests/support/hex_cases.h"
 
 namespace mova {
 namespace {
 
-enum class Chip { f84, c509, c508 };
+using test::Chip;
+using test::limits_for;
 
-DeviceLimits limits_for(Chip chip) {
-  switch (chip) {
-    case Chip::f84:
-      return pic16f84_limits();
-    case Chip::c509:
-      return pic12c509_limits(false);
-    case Chip::c508:
-      return pic12c509_limits(true);
-  }
-  return {};
-}
-
-// n data words of 0000.
-std::string zeros(int n) { return std::string(static_cast<std::size_t>(4 * n), '0'); }
+std::string zeros(int n) { return test::zero_words(n); }
 
 struct Parser {
   explicit Parser(Chip chip) : limits(limits_for(chip)) { init_image(image, limits); }
