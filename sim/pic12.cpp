@@ -101,9 +101,8 @@ void Pic12::command(std::uint8_t code, std::uint64_t time_us) {
   if (c == nullptr) return;
   switch (c->op) {
     case Op::increment:
-      counter_ = counter_ == config_address
-                     ? 0
-                     : static_cast<std::uint16_t>((counter_ + 1) % counter_span);
+      counter_ = static_cast<std::uint16_t>(counter_ == config_address ? 0
+                                                                       : (counter_ + 1) % counter_span);
       break;
     case Op::begin_programming:
       pulse_ = Pulse{time_us, counter_, latch_};

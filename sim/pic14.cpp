@@ -141,8 +141,8 @@ void Pic14::command(std::uint8_t code, std::uint64_t time_us) {
   if (c == nullptr) return;
   switch (c->op) {
     case Op::increment:
-      counter_ = counter_ == counter_last ? configuration_base
-                                          : static_cast<std::uint16_t>(counter_ + 1);
+      counter_ = static_cast<std::uint16_t>(counter_ == counter_last ? configuration_base
+                                                                     : counter_ + 1);
       break;
     case Op::erase_program_cycle:
       // Commands 1 and 7 at the configuration word turn the next cycle into
