@@ -1,4 +1,5 @@
 #include "core/frames.h"
+#include "core/hex_writer.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
 #include "f84/compare_masks.h"
@@ -53,7 +54,7 @@ void read_chip(F84Run& run) {
 
 int read_out(F84Run& run) {
   read_chip(run);
-  return 0;
+  return write_hex_file(run.session.files.hex_stream, run.image, run.limits, run.session.console);
 }
 
 }  // namespace mova::f84
