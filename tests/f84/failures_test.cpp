@@ -44,11 +44,11 @@ TEST(F84Failures, F84aModeOnPlainF84) {
   const Scenario scenario{
       "f84a_on_f84",
       "pic16f84",
-      {"small.hex", "data_only.hex", "ids_only.hex"},
+      {"small.hex", "dataonly.hex", "idsonly.hex"},
       {{{"small"}, "1\n", 0},
        {{"/a", "small"}, "1\n", 1},
-       {{"/a", "data_only"}, "1\n", 1},
-       {{"/a", "ids_only"}, "1\n", 1}}};
+       {{"/a", "dataonly"}, "1\n", 1},
+       {{"/a", "idsonly"}, "1\n", 1}}};
   run_scenario(scenario);
 }
 

@@ -14,34 +14,34 @@ const std::string dialog_then_write = "1\n0\n0\n1\n1\n1\n";
 TEST(F84ProgramCases, PartialImagesAndOddCells) {
   const Scenario scenarios[] = {
       // No dialog, no erase, no program or ID/configuration pass.
-      {"data_only", "pic16f84", {"data_only.hex"},
-       {{{"data_only"}, "1\n", 0}, {{"/v", "data_only"}, "", 0}}},
+      {"data_only", "pic16f84", {"dataonly.hex"},
+       {{{"dataonly"}, "1\n", 0}, {{"/v", "dataonly"}, "", 0}}},
       // The dialog only in the writing run; /v then has no ID/configuration verify.
-      {"no_config", "pic16f84", {"no_config.hex"},
-       {{{"no_config"}, dialog_then_write, 0}, {{"/v", "no_config"}, "", 0}}},
+      {"no_config", "pic16f84", {"noconfig.hex"},
+       {{{"noconfig"}, dialog_then_write, 0}, {{"/v", "noconfig"}, "", 0}}},
       // With ID words but no configuration word, /v checks the IDs only.
-      {"no_config_ids", "pic16f84", {"no_config_ids.hex"},
-       {{{"no_config_ids"}, dialog_then_write, 0}, {{"/v", "no_config_ids"}, "", 0}}},
+      {"no_config_ids", "pic16f84", {"noconfid.hex"},
+       {{{"noconfid"}, dialog_then_write, 0}, {{"/v", "noconfid"}, "", 0}}},
       // Bit 14 set: the low 14 bits are written, the write pass fails there.
-      {"wide_program", "pic16f84", {"wide_program.hex"},
-       {{{"wide_program"}, dialog_then_write, 1}}},
+      {"wide_program", "pic16f84", {"wideprog.hex"},
+       {{{"wideprog"}, dialog_then_write, 1}}},
       // A high byte in a data cell fails right after its write.
-      {"wide_data", "pic16f84", {"wide_data.hex"}, {{{"wide_data"}, "1\n", 1}}},
+      {"wide_data", "pic16f84", {"widedata.hex"}, {{{"widedata"}, "1\n", 1}}},
       // No first ID word: nothing programmed at 0x2000, the later IDs still are.
       {"id_gap", "pic16f84", {"id_gap.hex"},
        {{{"id_gap"}, "1\n", 0}, {{"/v", "id_gap"}, "", 0}}},
       // Cells for 0x2004-0x2006 in the file are never sent.
-      {"reserved_cells", "pic16f84a", {"reserved_cells.hex"},
-       {{{"/a", "reserved_cells"}, "1\n", 0}, {{"/a", "/v", "reserved_cells"}, "", 0}}},
+      {"reserved_cells", "pic16f84a", {"reserved.hex"},
+       {{{"/a", "reserved"}, "1\n", 0}, {{"/a", "/v", "reserved"}, "", 0}}},
       // ID words compare on their low 4 bits only.
-      {"id_high_bits", "pic16f84", {"id_high_bits.hex"},
-       {{{"id_high_bits"}, "1\n", 0}, {{"/v", "id_high_bits"}, "", 0}}},
+      {"id_high_bits", "pic16f84", {"idhigh.hex"},
+       {{{"idhigh"}, "1\n", 0}, {{"/v", "idhigh"}, "", 0}}},
       // The 16C84's configuration word compares on 5 bits in both stages,
       // on 14 without /c.
-      {"c84_five_bits", "pic16c84", {"c84_wide.hex", "c84_config.hex"},
-       {{{"/c", "c84_wide"}, "1\n", 0},
-        {{"/c", "/v", "c84_config"}, "", 0},
-        {{"/v", "c84_config"}, "", 1}}},
+      {"c84_five_bits", "pic16c84", {"c84wide.hex", "c84conf.hex"},
+       {{{"/c", "c84wide"}, "1\n", 0},
+        {{"/c", "/v", "c84conf"}, "", 0},
+        {{"/v", "c84conf"}, "", 1}}},
   };
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }
