@@ -9,7 +9,7 @@ namespace {
 
 TEST(F84Erase, EachHalfAlone) {
   const Scenario scenarios[] = {
-      // Program, ID words and configuration erased; the data EEPROM keeps its bytes.
+      // The erase sequence clears the data EEPROM to 0xFF as well.
       {"erase_program_half", "pic16f84", {"small.hex"},
        {{{"small"}, "1\n", 0}, {{"/e"}, "1\n0\n", 1}}},
       // Nothing sent before the data erase, which writes 0x00 into every byte.
