@@ -24,11 +24,15 @@ enum class Op : std::uint8_t { load, read, increment, begin_programming, end_pro
 
 using Command = CommandRow<Op>;
 
+// clang-format off
 constexpr Command commands[] = {
-    {0x02, Frame::data_in, Op::load},         {0x04, Frame::data_out, Op::read},
-    {0x06, Frame::none, Op::increment},       {0x08, Frame::none, Op::begin_programming},
-    {0x0E, Frame::none, Op::end_programming},
+    {0x02, Frame::data_in,  Op::load},
+    {0x04, Frame::data_out, Op::read},
+    {0x06, Frame::none,     Op::increment},
+    {0x08, Frame::none,     Op::begin_programming},
+    {0x0E, Frame::none,     Op::end_programming},
 };
+// clang-format on
 
 const Command* find_command(std::uint8_t code) {
   return find_command_row<Op>(commands, code);
