@@ -12,8 +12,8 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
                                        std::string& error) {
   if (mova_port == nullptr) {
     error =
-        "MOVA_PORT is not set: name the programmer port, for example MOVA_PORT=tty:/dev/ttyS0 "
-        "for a serial port or MOVA_PORT=sim:chip=pic16f84a for the simulator";
+        "MOVA_PORT is not set: name the programmer port, as MOVA_PORT=tty:DEVICE for a serial "
+        "port or MOVA_PORT=sim:chip=pic16f84a for the simulator";
     return nullptr;
   }
   std::string why;

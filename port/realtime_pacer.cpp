@@ -12,8 +12,10 @@ std::int64_t monotonic_ns() {
 
 RealtimePacer::RealtimePacer() : start_ns_(monotonic_ns()), deadline_ns_(start_ns_) {}
 
+void RealtimePacer::restart() { deadline_ns_ = monotonic_ns(); }
+
 void RealtimePacer::tick() {
-  constexpr std::int64_t slack_ns = 5'000;
+  constexpr std::int64_t slack_ns = 1'000'000;
   std::int64_t now = monotonic_ns();
   if (now > deadline_ns_ + slack_ns) deadline_ns_ = now;
   deadline_ns_ += 1'000;

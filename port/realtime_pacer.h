@@ -10,10 +10,14 @@ namespace mova {
 class RealtimePacer {
  public:
   RealtimePacer();
-  // Waits until one more microsecond has passed since the previous tick. When
-  // other work has put the pacer behind by more than a few microseconds, the
-  // schedule restarts from now: a delay is a minimum, never a catch-up.
+  // Waits until one more microsecond has passed on the schedule. Between two
+  // line events the schedule is absolute, so a short preemption inside a long
+  // wait is made up by the iterations after it; a pause of more than a
+  // millisecond restarts the schedule from now.
   void tick();
+  // A line changed or was read: the next iterations count from now, so the
+  // time between two line events is never shorter than the iterations asked.
+  void restart();
   // Wall-clock microseconds since construction.
   std::uint64_t elapsed_us() const;
 

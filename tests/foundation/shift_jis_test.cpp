@@ -1,0 +1,44 @@
+// On a Shift_JIS console the programs print Shift_JIS.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <clocale>
+
+#include "tests/support/blackbox.h"
+#include "tests/support/transcripts.h"
+
+namespace mova::test {
+namespace {
+
+std::string to_cp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string in = utf8;
+  std::string out(in.size() * 2, '\0');
+  char* in_ptr = in.data();
+  char* out_ptr = out.data();
+  std::size_t in_left = in.size();
+  std::size_t out_left = out.size();
+  EXPECT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left), static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+TEST(ShiftJis, UsageScreenIsConvertedOnAShiftJisLocale) {
+  const char* locale = "ja_JP.SJIS";
+  if (std::setlocale(LC_CTYPE, locale) == nullptr) {
+    std::setlocale(LC_CTYPE, "C");
+    GTEST_SKIP() << "locale " << locale << " is not installed (localedef -i ja_JP -f SHIFT_JIS "
+                 << locale << ")";
+  }
+  std::setlocale(LC_CTYPE, "C");
+  Scratch dir;
+  const RunResult utf8 = dir.run(movaf84({}));
+  const RunResult sjis = dir.run(movaf84({}, {{"LC_ALL", locale}}));
+  EXPECT_EQ(sjis.out, to_cp932(utf8.out));
+  EXPECT_NE(sjis.out, utf8.out);
+  EXPECT_EQ(sjis.status, 2);
+}
+
+}  // namespace
+}  // namespace mova::test
