@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/blackbox.h"
+#include "tests/support/transcripts.h"
 
 namespace mova::test::c509 {
 
@@ -14,7 +15,7 @@ inline std::string transcript(const std::string& name) {
   return test_file("c509/transcripts/" + name);
 }
 
-inline std::string banner() { return transcript("banner.txt"); }
+inline std::string banner() { return c509_banner; }
 
 // A scratch directory holding mova.ini ("100\r\n": 0.1 ms per unit delay).
 class C509Scratch : public Scratch {

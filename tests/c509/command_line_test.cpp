@@ -126,7 +126,7 @@ TEST(Mova509CommandLine, TimerTestRunsInsteadOfAnyOperation) {
         std::vector<std::string>{"/t", "/r", "new"}}) {
     C509Scratch scratch;
     const RunResult result = scratch.run509(args, "sim:chip=none", "0\n");
-    EXPECT_EQ(result.out, banner() + transcript("timer_test_declined.txt")) << args[1];
+    EXPECT_EQ(result.out, banner() + timer_line(100) + timer_test_intro) << args[1];
     EXPECT_EQ(result.status, 1);
     if (args.size() == 3 && args[2] == "new") {
       EXPECT_TRUE(scratch.exists("new.hex"));
