@@ -125,63 +125,69 @@ class Passes {
   int current_ = 0;
 };
 
-int write_stage(C509Run& run) {
+// The headings of one stage's passes, printed exactly.
+struct StageTexts {
+  std::string_view program;
+  std::string_view ids;
+  std::string_view config;
+};
+
+constexpr StageTexts write_texts = {"プログラムコード書き込み\n", "ＩＤデータ書き込み\n",
+                                    "コンフィグワード書き込み\n"};
+constexpr StageTexts verify_texts = {"\nプログラムコードヴェリファイ\n",
+                                     "ＩＤデータヴェリファイチェック\n",
+                                     "コンフィグヴェリファイチェック\n"};
+
+// Program words up to program_last, ID words, then the configuration word,
+// each pass only when the image holds its area.
+int run_stage(C509Run& run, Passes& passes, const StageTexts& texts, int program_last) {
   Console& console = run.session.console;
-  Hardware& hw = run.session.hw;
   const ProgramImage& image = run.image;
+  passes.start();
+  if (image.has_program) {
+    console.print(texts.program);
+    if (!passes.program(program_last)) return 1;
+  }
+  if (image.has_config) {
+    console.print(texts.ids);
+    if (!passes.ids()) return 1;
+  }
+  if (image.has_program && image.has_config_word) {
+    console.print(texts.config);
+    if (!passes.config()) return 1;
+  }
+  return 0;
+}
+
+int write_stage(C509Run& run) {
+  Hardware& hw = run.session.hw;
   Passes passes(run, "書き込みＥｒｒ発生！\n",
                 [&hw](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
                   const WordResult result = program_word(hw, cell, mask, pulse);
                   return Compared{result.programmed, result.file, result.rom};
                 });
-  passes.start();
-  if (image.has_program) {
-    console.put_line("プログラムコード書き込み");
-    if (!passes.program(image.program_end)) return 1;
-  }
-  if (image.has_config) {
-    console.put_line("ＩＤデータ書き込み");
-    if (!passes.ids()) return 1;
-  }
-  if (image.has_program && image.has_config_word) {
-    console.put_line("コンフィグワード書き込み");
-    if (!passes.config()) return 1;
-  }
+  if (run_stage(run, passes, write_texts, run.image.program_end) != 0) return 1;
   lines_off(hw);
   for (int i = 0; i < 20; ++i) unit_delay(hw);
   return 0;
 }
 
 int verify_stage(C509Run& run, bool code_protected) {
-  Console& console = run.session.console;
   Hardware& hw = run.session.hw;
-  const ProgramImage& image = run.image;
   Passes passes(run, "ヴェリファイＥｒｒ発生！\n",
                 [&hw](std::uint16_t cell, std::uint16_t mask, Pulse) {
                   const auto file = static_cast<std::uint16_t>(cell & mask);
                   const auto rom = static_cast<std::uint16_t>(read_word(hw, 4) & mask);
                   return Compared{file == rom, file, rom};
                 });
-  passes.start();
-  if (image.has_program) {
-    int last = image.program_end;
-    if (code_protected) {
-      // The pulse loop compared these words before protection hid them.
-      console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
-      last = std::min(last, first_protected_address - 1);
-    }
-    console.print("\nプログラムコードヴェリファイ\n");
-    if (!passes.program(last)) return 1;
+  int program_last = run.image.program_end;
+  if (code_protected) {
+    // The pulse loop compared these words before protection hid them; the
+    // note comes just before the program verify heading.
+    run.session.console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+    program_last = std::min(program_last, first_protected_address - 1);
   }
-  if (image.has_config) {
-    console.put_line("ＩＤデータヴェリファイチェック");
-    if (!passes.ids()) return 1;
-  }
-  if (image.has_program && image.has_config_word) {
-    console.put_line("コンフィグヴェリファイチェック");
-    if (!passes.config()) return 1;
-  }
-  return 0;
+  return run_stage(run, passes, verify_texts, program_last);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "c509/run_options.h"
 
-#include <cctype>
+#include "core/option_rules.h"
 
 namespace mova::c509 {
 
@@ -38,51 +38,26 @@ std::int16_t parse_cal_value(std::string_view argument, Console& console) {
 }
 
 bool take_option(std::string_view argument, RunOptions& options, Console& console) {
-  const char letter = argument.size() >= 2
-                          ? static_cast<char>(std::tolower(static_cast<unsigned char>(argument[1])))
-                          : '\0';
   // /c, /d, /e, /r and /v each choose the run's one operation.
   const bool operation_set = options.opt_cal_value || options.opt_show_cal ||
                              options.opt_blank_check || options.opt_read || options.opt_verify;
-  auto refuse = [&](std::string_view message) {
-    console.put_line(message);
-    return false;
+  const OptionRule rules[] = {
+      {'8', &options.opt_c508, options.opt_c508, "８オプションが重複しています！"},
+      {'c', &options.opt_cal_value, operation_set, "Ｃオプションが重複しています！"},
+      {'d', &options.opt_show_cal, operation_set, "Ｄオプションが重複しています！"},
+      {'e', &options.opt_blank_check, operation_set, "ｅオプションが重複しています！"},
+      {'r', &options.opt_read, operation_set, "ｒオプションが重複しています！"},
+      {'v', &options.opt_verify, operation_set, "ｖオプションが重複しています！"},
+      {'t', &options.opt_timer_test, false, ""},
   };
-  switch (letter) {
-    case '8':
-      if (options.opt_c508) return refuse("８オプションが重複しています！");
-      options.opt_c508 = true;
-      return true;
-    case 'c': {
-      if (operation_set) return refuse("Ｃオプションが重複しています！");
-      options.opt_cal_value = true;
-      const std::int16_t value = parse_cal_value(argument, console);
-      if (value < 0) return false;
-      options.cal_value = static_cast<std::uint16_t>(value);
-      return true;
-    }
-    case 'd':
-      if (operation_set) return refuse("Ｄオプションが重複しています！");
-      options.opt_show_cal = true;
-      return true;
-    case 'e':
-      if (operation_set) return refuse("ｅオプションが重複しています！");
-      options.opt_blank_check = true;
-      return true;
-    case 'r':
-      if (operation_set) return refuse("ｒオプションが重複しています！");
-      options.opt_read = true;
-      return true;
-    case 'v':
-      if (operation_set) return refuse("ｖオプションが重複しています！");
-      options.opt_verify = true;
-      return true;
-    case 't':
-      options.opt_timer_test = true;
-      return true;
-    default:
-      return refuse("無効なオプションが有ります！");
-  }
+  const char letter = option_letter(argument);
+  if (!apply_option(letter, rules, console)) return false;
+  if (letter != 'c') return true;
+  // The value is parsed only once /c has been accepted.
+  const std::int16_t value = parse_cal_value(argument, console);
+  if (value < 0) return false;
+  options.cal_value = static_cast<std::uint16_t>(value);
+  return true;
 }
 
 }  // namespace mova::c509
