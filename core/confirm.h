@@ -12,4 +12,8 @@ namespace mova {
 // the end of input, declines.
 bool confirm(Console& console, std::string_view prompt);
 
+// The same prompt, for a caller that must tell the end of input apart from
+// a plain "no": returns the answer itself.
+Answer confirm_answer(Console& console, std::string_view prompt);
+
 }  // namespace mova

@@ -98,7 +98,12 @@ void Console::print(std::string_view text) {
       }
     }
   }
-  if (out_is_terminal_ || pending_.size() >= 8192) flush();
+  // Progress lines end in a carriage return: show each one as it comes, on a
+  // terminal and through a pipe alike.
+  if (out_is_terminal_ || pending_.size() >= 8192 ||
+      text.find_first_of("\r\n") != std::string_view::npos) {
+    flush();
+  }
 }
 
 void Console::put_line(std::string_view text) {

@@ -14,7 +14,9 @@ constexpr std::string_view credit_line = "(C) mova contributors";
 
 int finish_files(Session& session, int status) {
   if (!session.files.close_all_files()) {
-    session.console.put_line("ファイルライトエラー！");
+    // An operation that stopped has reported its own failure, a write error
+    // seen by the HEX writer included; the message is not repeated.
+    if (status == exit_status::completed) session.console.put_line("ファイルライトエラー！");
     return exit_status::failed;
   }
   return status;
@@ -143,7 +145,8 @@ int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& c
   }
   try {
     console.flush();
-  } catch (const RunStop&) {
+  } catch (const RunStop& stop) {
+    status = stop.exit_status;
   }
   return status;
 }

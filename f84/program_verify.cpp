@@ -1,7 +1,34 @@
+#include "core/confirm.h"
+#include "core/hex_reader.h"
+#include "f84/config_dialog.h"
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
 
-int program_and_verify(F84Run&) { return 0; }
+int program_and_verify(F84Run& run) {
+  Session& session = run.session;
+  const RunOptions& options = run.options;
+  ProgramImage& image = run.image;
+
+  HexLoadOptions load;
+  load.file_name = options.file_name;
+  load.print_config_word = [c84 = options.opt_c84](Console& console, std::uint16_t word) {
+    print_config_word(console, word, c84);
+  };
+  if (load_hex_file(session, image, run.limits, load) != 0) return 1;
+
+  if (options.opt_verify) {
+    // ---- verify stage of a verify-only run: not yet written ----
+    return 0;
+  }
+  if (image.has_program && !image.has_config_word) {
+    if (config_dialog(session.console, image, run.limits, options.opt_c84) != 0) return 1;
+  }
+  if (!confirm(session.console, "書き込み実行は １，中止は ０ ---- ")) return 1;
+
+  // ---- chip passes: erase, program, data EEPROM, ID/configuration, then
+  // the verify stage; not yet written ----
+  return 0;
+}
 
 }  // namespace mova::f84

@@ -1,11 +1,18 @@
 // MOVA_PORT=tty:PATH : the Linux serial backend.
+#include <cerrno>
+#include <cstdio>
+
 #include "port/open_port.h"
+#include "port/tty_backend.h"
 
 namespace mova {
 
 std::unique_ptr<LineBackend> open_tty_port(const PortSpec& spec, std::string& error) {
-  error = "the serial port backend is not available in this build (" + spec.path + ")";
-  return nullptr;
+  const auto report = [](const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fflush(stderr);
+  };
+  return TtyBackend::open(spec.path, system_tty_calls(), report, "/sys", error);
 }
 
 }  // namespace mova

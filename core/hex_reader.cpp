@@ -1,0 +1,330 @@
+#include "core/hex_reader.h"
+
+#include <cstddef>
+
+#include "core/text_line.h"
+
+namespace mova {
+
+namespace {
+
+// The character at a column; the end of the text reads as the NUL that ends
+// every line in the line buffer.
+char column(std::string_view line, std::size_t index) {
+  return index < line.size() ? line[index] : '\0';
+}
+
+// True when a NUL is met in the columns [first, first + count).
+bool ends_within(std::string_view line, std::size_t first, std::size_t count) {
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (column(line, i) == '\0') return true;
+  }
+  return false;
+}
+
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Where a region's words go and how far it reaches, for the chip in use.
+struct Area {
+  std::uint16_t* cells;  // nullptr: the single configuration word cell
+  int cell_count;
+  std::int16_t base;  // word address of the first cell
+  std::int16_t last;  // last word address of the region
+  std::int16_t* mark;  // high-water mark, none for CONFIG_WORD
+  RecordOutcome overrun;
+};
+
+Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
+  const bool f84 = limits.map == MemoryMap::pic16f84;
+  const auto id_base = static_cast<std::int16_t>(limits.program_last + 1);
+  switch (region) {
+    case Region::PROGRAM:
+      return {image.program_cells, ProgramImage::program_size, 0, limits.program_last,
+              &image.program_end, RecordOutcome::program_overrun};
+    case Region::CONFIG:
+      return {image.config_cells,
+              ProgramImage::config_size,
+              f84 ? limits.config_base : id_base,
+              f84 ? limits.config_last : static_cast<std::int16_t>(limits.program_last + 4),
+              &image.config_end,
+              RecordOutcome::config_overrun};
+    case Region::DATA:
+      return {image.data_cells, ProgramImage::data_size, limits.data_base, limits.data_last,
+              &image.data_end, RecordOutcome::last_area_overrun};
+    case Region::CONFIG_WORD:
+      break;
+  }
+  return {nullptr, 1, limits.config_word_address, limits.config_word_address, nullptr,
+          RecordOutcome::last_area_overrun};
+}
+
+bool within(std::int16_t a, std::int16_t low, std::int16_t high) { return low <= a && a <= high; }
+
+// The region test of movaf84: the region a record starting at word address a
+// belongs to, or the error.
+RecordOutcome enter_region_f84(std::int16_t a, ProgramImage& image, const DeviceLimits& limits,
+                               Region& region) {
+  const bool in_config = within(a, limits.config_base, limits.config_last);
+  const bool in_data = within(a, limits.data_base, limits.data_last);
+  switch (region) {
+    case Region::PROGRAM:
+      if (a <= limits.program_last) {
+        image.has_program = true;
+      } else if (in_config) {
+        region = Region::CONFIG;
+        image.has_config = true;
+      } else if (in_data) {
+        region = Region::DATA;
+        image.has_data = true;
+      } else {
+        return RecordOutcome::outside_map;
+      }
+      break;
+    case Region::CONFIG:
+      if (a <= limits.config_last) break;
+      if (!in_data) return RecordOutcome::outside_config;
+      region = Region::DATA;
+      image.has_data = true;
+      break;
+    case Region::DATA:
+    case Region::CONFIG_WORD:
+      if (a > limits.data_last) return RecordOutcome::outside_last_area;
+      break;
+  }
+  return RecordOutcome::stored;
+}
+
+// The region test of mova509, with the word-count rules of records that
+// begin inside CONFIG or CONFIG_WORD.
+RecordOutcome enter_region_c509(std::int16_t a, int words, ProgramImage& image,
+                                const DeviceLimits& limits, Region& region) {
+  const std::int16_t last = limits.program_last;
+  const std::int16_t word_address = limits.config_word_address;
+  switch (region) {
+    case Region::PROGRAM:
+      if (a <= last) {
+        image.has_program = true;
+      } else if (a <= last + 4) {
+        region = Region::CONFIG;
+        image.has_config = true;
+      } else if (a == word_address) {
+        region = Region::CONFIG_WORD;
+      } else {
+        return RecordOutcome::outside_map;
+      }
+      break;
+    case Region::CONFIG:
+      if (words > 4) return RecordOutcome::too_many_id_words;
+      if (a <= last + 4) break;
+      if (a != word_address) return RecordOutcome::outside_config;
+      region = Region::CONFIG_WORD;
+      break;
+    case Region::CONFIG_WORD:
+    case Region::DATA:
+      if (words != 1) return RecordOutcome::config_word_count;
+      if (a > word_address) return RecordOutcome::outside_last_area;
+      break;
+  }
+  return RecordOutcome::stored;
+}
+
+constexpr RecordOutcome cut_in_word[] = {
+    RecordOutcome::cut_in_word_digit_1, RecordOutcome::cut_in_word_digit_2,
+    RecordOutcome::cut_in_word_digit_3, RecordOutcome::cut_in_word_digit_4};
+
+}  // namespace
+
+std::string_view record_error_message(RecordOutcome outcome) {
+  switch (outcome) {
+    case RecordOutcome::stored:
+    case RecordOutcome::end_of_data:
+      return {};
+    case RecordOutcome::no_colon:
+      return "’：’が有りません！";
+    case RecordOutcome::cut_in_length:
+      return "ファイル異常：０１；";
+    case RecordOutcome::no_data:
+      return "書き込みデータが有りません！";
+    case RecordOutcome::cut_in_address:
+      return "ファイル異常：０２；";
+    case RecordOutcome::not_ascending:
+      return "ファイル異常：０３；";
+    case RecordOutcome::outside_map:
+      return "ファイル異常：０４；";
+    case RecordOutcome::too_many_id_words:
+      return "ファイル異常：０５Ａ；";
+    case RecordOutcome::outside_config:
+      return "ファイル異常：０５；";
+    case RecordOutcome::config_word_count:
+      return "ファイル異常：０６Ａ；";
+    case RecordOutcome::outside_last_area:
+      return "ファイル異常：０６；";
+    case RecordOutcome::cut_in_word_digit_1:
+      return "ファイル異常：０７；";
+    case RecordOutcome::cut_in_word_digit_2:
+      return "ファイル異常：０８；";
+    case RecordOutcome::cut_in_word_digit_3:
+      return "ファイル異常：０９；";
+    case RecordOutcome::cut_in_word_digit_4:
+      return "ファイル異常：１０；";
+    case RecordOutcome::program_overrun:
+      return "ファイル異常：１１；";
+    case RecordOutcome::config_overrun:
+      return "ファイル異常：１２；";
+    case RecordOutcome::last_area_overrun:
+      return "ファイル異常：１３；";
+  }
+  return {};
+}
+
+std::uint16_t parse_hex_digits(std::string_view text) {
+  unsigned value = 0;
+  for (std::size_t i = 0; i < text.size() && i < 4; ++i) {
+    const int digit = hex_digit_value(text[i]);
+    if (digit < 0) break;
+    value = (value << 4) | static_cast<unsigned>(digit);
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
+                               const DeviceLimits& limits, HexReader& reader) {
+  if (column(line, 0) != ':') return RecordOutcome::no_colon;
+
+  if (ends_within(line, 1, 2)) return RecordOutcome::cut_in_length;
+  // An odd length loses its last byte.
+  const int words = parse_hex_digits(line.substr(1, 2)) / 2;
+  if (words == 0) {
+    const bool before_any_data = reader.next_address == 0 && reader.region == Region::PROGRAM;
+    return before_any_data ? RecordOutcome::no_data : RecordOutcome::end_of_data;
+  }
+
+  if (ends_within(line, 3, 4)) return RecordOutcome::cut_in_address;
+  // Byte addresses 0x8000-0xFFFE give negative word addresses, which never
+  // pass the ascending test; 0xFFFF gives word address 0.
+  const auto byte_address = static_cast<std::int16_t>(parse_hex_digits(line.substr(3, 4)));
+  const auto a = static_cast<std::int16_t>(byte_address / 2);
+  if (a < reader.next_address) return RecordOutcome::not_ascending;
+
+  const RecordOutcome region_test =
+      limits.map == MemoryMap::pic16f84
+          ? enter_region_f84(a, image, limits, reader.region)
+          : enter_region_c509(a, words, image, limits, reader.region);
+  if (region_test != RecordOutcome::stored) return region_test;
+
+  const Area area = area_of(reader.region, image, limits);
+  reader.next_address = a;
+  reader.area_index = a - area.base;
+
+  // The record type (columns 7-8) is never examined, but a line that ends
+  // there ends before its first data word.
+  if (ends_within(line, 7, 2)) return RecordOutcome::cut_in_word_digit_1;
+
+  std::size_t at = 9;
+  for (int w = 0; w < words; ++w, at += 4) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (column(line, at + k) == '\0') return cut_in_word[k];
+    }
+    // Low byte first in the file: c1 c2 c3 c4 is the word c3 c4 c1 c2.
+    const char swapped[4] = {line[at + 2], line[at + 3], line[at], line[at + 1]};
+    const std::uint16_t value = parse_hex_digits(std::string_view(swapped, 4));
+    if (area.cells == nullptr) {
+      image.config_word = value;
+    } else if (reader.area_index >= 0 && reader.area_index < area.cell_count) {
+      area.cells[reader.area_index] = value;
+    }
+    if (limits.map == MemoryMap::pic12c509 && reader.next_address == limits.program_last) {
+      image.has_calibration = true;
+    }
+    if (reader.next_address == limits.config_word_address) image.has_config_word = true;
+    ++reader.next_address;
+    ++reader.area_index;
+  }
+
+  const auto record_last = static_cast<std::int16_t>(reader.next_address - 1);
+  if (area.mark != nullptr) *area.mark = record_last;
+  if (record_last > area.last) return area.overrun;
+  return RecordOutcome::stored;
+}
+
+namespace {
+
+void print_summary(Console& console, const ProgramImage& image, const DeviceLimits& limits,
+                   const HexLoadOptions& options) {
+  const std::string file_name(options.file_name);
+  console.format("データファイル ------ [ %s ]\n\n", file_name.c_str());
+  if (limits.map == MemoryMap::pic16f84) {
+    if (image.has_program) console.format("    code --- [%5d] step\n", image.program_end + 1);
+    if (image.has_data) {
+      console.format("    data --- [%5d] Byt\n", image.data_end - limits.data_base + 1);
+    }
+  } else {
+    if (image.has_program) console.format("    code ----- [%5d] step\n", image.program_end + 1);
+    if (image.has_config) {
+      console.format("    ID data -- [%5d] Byt\n", image.config_end - limits.program_last);
+    }
+  }
+  // A file whose program data is a single word at address 0 is taken for
+  // one without a program here, and its word is not shown.
+  if (image.has_config_word && image.program_end != 0 && options.print_config_word) {
+    const bool f84 = limits.map == MemoryMap::pic16f84;
+    const std::uint16_t word =
+        f84 ? image.config_cells[limits.config_word_address - limits.config_base]
+            : image.config_word;
+    options.print_config_word(console, word);
+  }
+}
+
+// mova509: the oscillator calibration word at the last program address,
+// from the file or from the command line.
+void settle_calibration_word(Console& console, ProgramImage& image, const DeviceLimits& limits,
+                             const HexLoadOptions& options) {
+  if (!options.opt_cal_value) {
+    if (image.has_calibration && !options.opt_verify) {
+      console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれました。\n");
+    }
+    return;
+  }
+  image.program_cells[limits.program_last] = options.cal_value;
+  image.program_end = limits.program_last;
+  if (image.has_calibration) {
+    console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれましたが");
+    console.put_line("        入力データに置き換えました。\n");
+  }
+}
+
+}  // namespace
+
+int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& limits,
+                  const HexLoadOptions& options) {
+  Console& console = session.console;
+  std::FILE* stream = session.files.hex_stream;
+  HexReader reader;
+  clear_image(image);
+  while (true) {
+    const unsigned n =
+        read_text_line(stream, session.line_buffer, console, session.abort_flag);
+    if (n <= 11) break;
+    if (session.abort_flag) break;
+    const RecordOutcome outcome =
+        parse_hex_record(std::string_view(session.line_buffer.text, n), image, limits, reader);
+    if (outcome == RecordOutcome::end_of_data) break;
+    if (outcome != RecordOutcome::stored) {
+      console.put_line(record_error_message(outcome));
+      session.abort_flag = true;
+      break;
+    }
+    if (std::feof(stream) != 0) break;
+  }
+  if (session.abort_flag) return 1;
+  print_summary(console, image, limits, options);
+  if (limits.map == MemoryMap::pic12c509) settle_calibration_word(console, image, limits, options);
+  return 0;
+}
+
+}  // namespace mova

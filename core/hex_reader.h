@@ -1,0 +1,99 @@
+// Reading the user's Intel HEX file (8-bit merged records, each 16-bit chip
+// word stored low byte first at byte address 2 x word address) into the
+// program image.
+//
+// Two layers. parse_hex_digits and parse_hex_record work on the text of one
+// line, the image and the reader state only: no console, no file, so they can
+// be driven from tables and fuzzed. load_hex_file reads the lines, prints the
+// messages and the summary, and sets abort_flag.
+//
+// The reading is lenient on purpose: record types and checksums are never
+// examined. It is strict about the memory map: records must ascend, and every
+// record must lie inside one area of the chip.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/console.h"
+#include "core/hex_image.h"
+#include "core/run_flow.h"
+
+namespace mova {
+
+// The reader's position in the memory map; it only moves forward.
+// movaf84: PROGRAM -> CONFIG (ID locations, configuration word) -> DATA (data EEPROM).
+// mova509: PROGRAM -> CONFIG (the four ID words) -> CONFIG_WORD.
+enum class Region { PROGRAM, CONFIG, DATA, CONFIG_WORD };
+
+// The state that carries from one record to the next.
+struct HexReader {
+  std::int16_t next_address = 0;  // lowest word address the next record may start at
+  Region region = Region::PROGRAM;
+  int area_index = 0;  // index of the next cell in the current region's cells
+};
+
+// What one record did. Every outcome after end_of_data is an error with its
+// own message (record_error_message).
+enum class RecordOutcome {
+  stored,       // the record's words are in the image
+  end_of_data,  // a record without words after data: loading ends quietly
+  no_colon,             // column 0 is not ':'
+  cut_in_length,        // 01: the line ends in the length field
+  no_data,              // a record without words before any data record
+  cut_in_address,       // 02: the line ends in the address field
+  not_ascending,        // 03: the record starts below next_address
+  outside_map,          // 04: from PROGRAM, the address lies in no area
+  too_many_id_words,    // 05A (mova509): an ID record inside CONFIG with more than 4 words
+  outside_config,       // 05: from CONFIG, neither in it nor at the start of the next area
+  config_word_count,    // 06A (mova509): a configuration word record of other than 1 word
+  outside_last_area,    // 06: beyond the third region
+  cut_in_word_digit_1,  // 07 .. 10: the line ends at the first .. fourth
+  cut_in_word_digit_2,  //   character of a data word
+  cut_in_word_digit_3,
+  cut_in_word_digit_4,
+  program_overrun,      // 11: a PROGRAM record ends beyond program_last
+  config_overrun,       // 12: a CONFIG record ends beyond its area
+  last_area_overrun,    // 13: a DATA or CONFIG_WORD record ends beyond its area
+};
+
+// The console text of an error outcome; empty for stored and end_of_data.
+std::string_view record_error_message(RecordOutcome outcome);
+
+// The value of at most four hexadecimal digits at the start of the text
+// (either case). The first other character, or the end of the text, ends the
+// number; no character is ever refused, so "1G" reads as 0x1 and "G1" as 0.
+std::uint16_t parse_hex_digits(std::string_view text);
+
+// Takes one line (without its line end) and stores its words. The end of the
+// text and a NUL byte inside it both count as the end of the line. Words of a
+// record that fails after its data was read stay in the image; nothing is ever
+// stored outside the image's arrays.
+RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
+                               const DeviceLimits& limits, HexReader& reader);
+
+// Prints the decoded configuration word of the running program.
+using ConfigWordPrinter = std::function<void(Console&, std::uint16_t)>;
+
+// What the running program tells the loader.
+struct HexLoadOptions {
+  std::string_view file_name;  // shown in the summary
+  ConfigWordPrinter print_config_word;
+  // mova509: where the oscillator calibration word (the last program word)
+  // comes from.
+  bool opt_verify = false;
+  bool opt_cal_value = false;
+  std::uint16_t cal_value = 0;
+};
+
+// Presets the image, reads session.files.hex_stream line by line into it and
+// prints the summary. Returns 0 when loaded, 1 when an error was reported (the
+// message is printed and session.abort_flag set; no summary then). Reading
+// ends quietly at any line of 11 characters or fewer (the end record
+// ":00000001FF", a blank line), at a record without words after data, and at
+// the end of the file.
+int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& limits,
+                  const HexLoadOptions& options);
+
+}  // namespace mova

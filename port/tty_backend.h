@@ -1,0 +1,70 @@
+// The programmer on a Linux serial port: clock on RTS, data on DTR, Vpp on
+// TxD held at space by a break, data in on CTS, all through the tty driver's
+// modem-control ioctls.
+#pragma once
+
+#include <termios.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "port/line_backend.h"
+#include "port/realtime_pacer.h"
+#include "port/tty_syscalls.h"
+
+namespace mova {
+
+class TtyBackend : public LineBackend {
+ public:
+  // Prints one line on the user's error stream (the caller adds the program name).
+  using Report = std::function<void(const std::string& line)>;
+
+  // Opens the port for exclusive use, makes it raw and switches the lines
+  // off. Returns nullptr with error set to one sentence when the port cannot
+  // serve; everything done so far is undone then.
+  static std::unique_ptr<TtyBackend> open(const std::string& path, TtySyscalls& calls,
+                                          Report report, const std::filesystem::path& sysfs_root,
+                                          std::string& error);
+  ~TtyBackend() override;
+  TtyBackend(const TtyBackend&) = delete;
+  TtyBackend& operator=(const TtyBackend&) = delete;
+
+  // A failing call is reported once and ends the run with RunStop{3}; after
+  // that, set_lines is a best effort that never throws.
+  void set_lines(const LineState& lines) override;
+  bool read_data_in() override;
+  void delay_iteration() override { pacer_.tick(); }
+  std::uint64_t now_us() override { return pacer_.elapsed_us(); }
+  // Lines low, break off, the port's own settings back, lock released.
+  // Never throws; a step that fails is reported once.
+  void close() override;
+
+  // The cost of one line change, measured as the port opened.
+  double line_change_us() const { return line_change_us_; }
+
+ private:
+  TtyBackend(const std::string& path, TtySyscalls& calls, Report report, int fd,
+             const termios& saved);
+
+  int modem_call(unsigned long request, int bits);
+  void set_break(bool on);
+  void set_modem(int wanted);
+  void lower_all();
+  [[noreturn]] void fail(const char* call, int error);
+
+  std::string path_;
+  TtySyscalls& calls_;
+  Report report_;
+  int fd_;
+  termios saved_;
+  int modem_bits_ = 0;  // the output bits as last set: DTR, RTS and the driver's others
+  bool break_on_ = false;
+  bool failed_ = false;
+  bool closed_ = false;
+  double line_change_us_ = 0.0;
+  RealtimePacer pacer_;
+};
+
+}  // namespace mova

@@ -1,0 +1,48 @@
+#!/bin/sh
+# cmake --install into a fresh prefix: both programs and both manual pages
+# land there, the programs run from there, and each page renders with man -l
+# without a warning, exactly as the expected text beside this script.
+#   install_test.sh BUILD_DIR EXPECTED_DIR
+set -eu
+build=$1
+expected_dir=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; exit 1; }
+rm -f "$prefix.log"
+
+installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
+want="./bin/mova509 ./bin/movaf84 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 "
+if [ "$installed" != "$want" ]; then
+  echo "installed: $installed"
+  echo "expected:  $want"
+  exit 1
+fi
+
+status=0
+for program in movaf84 mova509; do
+  # No arguments: the usage screen (movaf84) or nothing yet (mova509); never a crash.
+  rc=0
+  (cd "$prefix" && "$prefix/bin/$program" >/dev/null 2>&1) || rc=$?
+  if [ "$rc" -gt 2 ]; then
+    echo "$program from the prefix exited with $rc"
+    status=1
+  fi
+  page="$prefix/share/man/man1/$program.1"
+  LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man -l "$page" >"$prefix/$program.txt" 2>"$prefix/$program.err" || {
+    echo "man -l $program.1 failed"
+    status=1
+  }
+  if [ -s "$prefix/$program.err" ]; then
+    echo "man -l $program.1 warned:"
+    cat "$prefix/$program.err"
+    status=1
+  fi
+  if ! cmp -s "$prefix/$program.txt" "$expected_dir/$program.1.txt"; then
+    echo "man -l $program.1 differs from $expected_dir/$program.1.txt:"
+    diff "$expected_dir/$program.1.txt" "$prefix/$program.txt" || true
+    status=1
+  fi
+done
+exit $status
