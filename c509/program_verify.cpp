@@ -8,10 +8,10 @@
 #include "c509/c509_run.h"
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
-#include "c509/load_image.h"
 #include "c509/program_word.h"
 #include "core/confirm.h"
 #include "core/frames.h"
+#include "core/hex_reader.h"
 
 namespace mova::c509 {
 
@@ -196,7 +196,9 @@ int program_and_verify(C509Run& run) {
   Console& console = run.session.console;
   ProgramImage& image = run.image;
   const bool writing = !run.options.opt_verify;
-  if (load_image(run) != 0) return 1;
+  const HexLoadOptions load_options{run.options.file_name, print_config_word, run.options.opt_verify,
+                                    run.options.opt_cal_value, run.options.cal_value};
+  if (load_hex_file(run.session, image, run.limits, load_options) != 0) return 1;
   if (writing && image.has_program && !image.has_config_word) {
     if (config_dialog(run) != 0) return 1;
   }

@@ -1,5 +1,7 @@
 #include "core/config_questions.h"
 
+#include "core/confirm.h"
+
 namespace mova {
 
 namespace {
@@ -37,9 +39,7 @@ std::optional<std::uint16_t> ask_config_word(
     if (pass == PassResult::invalid) continue;
     console.put_line("\nコンフィグレーションの設定は以下のようになっています\n");
     print_config_word(console, word);
-    console.print("ＯＫならば １，再設定は ０ ---- ");
-    const Answer answer = console.read_answer();
-    console.print("\n");
+    const Answer answer = confirm_answer(console, "ＯＫならば １，再設定は ０ ---- ");
     if (answer.kind == AnswerKind::end_of_input) return std::nullopt;
     if (answer.is(1)) return word;
   }

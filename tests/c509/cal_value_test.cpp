@@ -2,32 +2,13 @@
 // after the letter.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
-
 #include "c509/run_options.h"
+#include "tests/support/console_capture.h"
 
 namespace mova::c509 {
 namespace {
 
-// A console whose output is kept in a temporary file.
-class CapturedConsole {
- public:
-  CapturedConsole() : file_(std::tmpfile()), console_(fileno(file_), -1, Console::Encoding::utf8) {}
-  ~CapturedConsole() { std::fclose(file_); }
-  Console& console() { return console_; }
-  std::string text() {
-    console_.flush();
-    std::string out;
-    std::rewind(file_);
-    for (int c; (c = std::fgetc(file_)) != EOF;) out.push_back(static_cast<char>(c));
-    return out;
-  }
-
- private:
-  std::FILE* file_;
-  Console console_;
-};
+using test::ConsoleCapture;
 
 TEST(Mova509CalValue, ValuesAndTheirMessages) {
   struct Case {
@@ -49,12 +30,12 @@ TEST(Mova509CalValue, ValuesAndTheirMessages) {
       {"/c-1", -1, "Ｃオプションに１６進数値以外が有ります\n"},
   };
   for (const Case& c : cases) {
-    CapturedConsole parse_out;
+    ConsoleCapture parse_out;
     EXPECT_EQ(parse_cal_value(c.argument, parse_out.console()), c.value) << c.argument;
-    EXPECT_EQ(parse_out.text(), c.message) << c.argument;
+    EXPECT_EQ(parse_out.output(), c.message) << c.argument;
 
     // Through the option: the flag is set before the value is parsed.
-    CapturedConsole option_out;
+    ConsoleCapture option_out;
     RunOptions options;
     EXPECT_EQ(take_option(c.argument, options, option_out.console()), c.value >= 0);
     EXPECT_TRUE(options.opt_cal_value);
