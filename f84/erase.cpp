@@ -1,7 +1,68 @@
+#include "core/chip_report.h"
+#include "core/confirm.h"
+#include "core/frames.h"
+#include "f84/address_walk.h"
+#include "f84/blank_checks.h"
+#include "f84/commands.h"
 #include "f84/f84_run.h"
+#include "f84/mismatch_report.h"
+#include "f84/write_passes.h"
 
 namespace mova::f84 {
 
-int erase_chip(F84Run&) { return 0; }
+namespace {
+
+constexpr std::string_view erase_prompt = "実行は １，中止は ０ ---- ";
+
+int erase_program_half(F84Run& run) {
+  Hardware& hw = run.session.hw;
+  enter_program_mode(hw);
+  erase_program_and_config(run);
+  restart_program_mode(hw);
+  if (blank_check_program(run) != 0) return 1;
+  restart_program_mode(hw);
+  if (blank_check_config(run) != 0) return 1;
+  run.session.console.put_line("プログラム＆ＩＤコンフィグイレーズ 完了");
+  return 0;
+}
+
+// The data EEPROM is cleared by writing 0 into every byte, each read back at
+// once, so it counts as erased when it reads 0x00 rather than 0xFF.
+int erase_data_half(F84Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  const DeviceLimits& limits = run.limits;
+  enter_program_mode(hw);
+  const int stopped = walk_addresses(run, limits.data_base, limits.data_last, [&](int address) {
+    load_word(hw, command::load_data_memory, 0);
+    begin_programming(hw, run.options.opt_f84a);
+    wait_10ms(hw);
+    const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
+    if (byte == 0) return 0;
+    report_not_blank(console, erase_error_header, address, byte, word_digits);
+    return 1;
+  });
+  // No line end here: the check's heading overwrites the last progress line.
+  if (stopped != 0) return 1;
+  restart_program_mode(hw);
+  if (blank_check_data(run) != 0) return 1;
+  console.put_line("データメモリーイレーズ完了");
+  return 0;
+}
+
+}  // namespace
+
+// Two halves, each confirmed on its own. The run counts as completed only
+// when both were confirmed and both ended blank.
+int erase_chip(F84Run& run) {
+  Console& console = run.session.console;
+  console.print("\nプログラム＆ＩＤコンフィグイレーズ \n");
+  const bool program_half = confirm(console, erase_prompt);
+  if (program_half && erase_program_half(run) != 0) return 1;
+  console.print("\nデータメモリーイレーズ \n");
+  if (!confirm(console, erase_prompt)) return 1;
+  if (erase_data_half(run) != 0) return 1;
+  return program_half ? 0 : 1;
+}
 
 }  // namespace mova::f84

@@ -2,6 +2,8 @@
 #include "core/hex_reader.h"
 #include "f84/config_dialog.h"
 #include "f84/f84_run.h"
+#include "f84/verify_passes.h"
+#include "f84/write_passes.h"
 
 namespace mova::f84 {
 
@@ -17,18 +19,14 @@ int program_and_verify(F84Run& run) {
   };
   if (load_hex_file(session, image, run.limits, load) != 0) return 1;
 
-  if (options.opt_verify) {
-    // ---- verify stage of a verify-only run: not yet written ----
-    return 0;
-  }
+  if (options.opt_verify) return verify_stage(run);
   if (image.has_program && !image.has_config_word) {
     if (config_dialog(session.console, image, run.limits, options.opt_c84) != 0) return 1;
   }
   if (!confirm(session.console, "書き込み実行は １，中止は ０ ---- ")) return 1;
 
-  // ---- chip passes: erase, program, data EEPROM, ID/configuration, then
-  // the verify stage; not yet written ----
-  return 0;
+  if (write_passes(run) != 0) return 1;
+  return verify_stage(run);
 }
 
 }  // namespace mova::f84

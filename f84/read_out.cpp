@@ -1,7 +1,60 @@
+#include "core/frames.h"
+#include "core/hex_writer.h"
+#include "f84/address_walk.h"
+#include "f84/commands.h"
+#include "f84/compare_masks.h"
+#include "f84/config_area.h"
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
 
-int read_out(F84Run&) { return 0; }
+namespace {
+
+// The whole chip into the image, every area in full whatever it held
+// before. The ID words keep only their user bits, the 16C84's configuration
+// word its 5 bits.
+void read_chip(F84Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  const DeviceLimits& limits = run.limits;
+  ProgramImage& image = run.image;
+
+  console.put_line("プログラムリード");
+  enter_program_mode(hw);
+  area_pass(run, 0, limits.program_last, [&](int address) {
+    image.program_cells[address] = read_word(hw, command::read_program_data);
+    return 0;
+  });
+
+  // After a fresh entry the counter is at 0, which is data byte 0.
+  console.put_line("データメモリーリード");
+  restart_program_mode(hw);
+  area_pass(run, limits.data_base, limits.data_last, [&](int address) {
+    const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
+    image.data_cells[address - limits.data_base] = byte;
+    return 0;
+  });
+
+  console.print("ＩＤコンフィグリード\n");
+  restart_program_mode(hw);
+  load_word(hw, command::load_configuration, 0);
+  area_pass(run, limits.config_base, limits.config_last, [&](int address) {
+    const ConfigLocation location = config_location(limits, address);
+    if (location == ConfigLocation::untouched) return 0;
+    const std::uint16_t word = read_word(hw, command::read_program_data);
+    const std::uint16_t mask = location == ConfigLocation::id_word
+                                   ? id_masks().rom
+                                   : config_word_masks(Stage::verify, run.options.opt_c84).rom;
+    image.config_cells[address - limits.config_base] = word & mask;
+    return 0;
+  });
+}
+
+}  // namespace
+
+int read_out(F84Run& run) {
+  read_chip(run);
+  return write_hex_file(run.session.files.hex_stream, run.image, run.limits, run.session.console);
+}
 
 }  // namespace mova::f84

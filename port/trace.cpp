@@ -29,13 +29,15 @@ void VcdTrace::stamp(std::uint64_t time_us) {
   }
 }
 
+// The change is recorded before the backend takes it, so a backend that
+// ends the run on this change (a strict simulation) still leaves it in the trace.
 void VcdTrace::set_lines(const LineState& lines) {
-  inner_->set_lines(lines);
   stamp(inner_->now_us());
   if (lines.clock != lines_.clock) std::fputs(lines.clock ? "1c\n" : "0c\n", file_);
   if (lines.data != lines_.data) std::fputs(lines.data ? "1d\n" : "0d\n", file_);
   if (lines.vpp != lines_.vpp) std::fputs(lines.vpp ? "1v\n" : "0v\n", file_);
   lines_ = lines;
+  inner_->set_lines(lines);
 }
 
 bool VcdTrace::read_data_in() {

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "sim/memory_area.h"
+#include "sim/violations.h"
 
 namespace mova::sim {
 
@@ -14,7 +18,11 @@ struct Pins {
 
 class Chip {
  public:
+  Chip() = default;
+  Chip(const Chip&) = delete;
+  Chip& operator=(const Chip&) = delete;
   virtual ~Chip() = default;
+
   // The programmer changed at least one pin at this simulated time.
   virtual void on_pins(std::uint64_t time_us, const Pins& pins) = 0;
   // The level the chip drives on DATA at this time, or nothing while it does
@@ -22,6 +30,14 @@ class Chip {
   virtual std::optional<bool> driven_data(std::uint64_t time_us) = 0;
   // The run ends at this time (lines already low).
   virtual void finish(std::uint64_t /*time_us*/) {}
+  // The chip's memory, area by area; the spans stay valid for the chip's life.
+  virtual std::vector<MemoryArea> memory() { return {}; }
+
+  // What the chip saw go against the programming protocol, not yet taken.
+  ViolationLog& violations() { return violations_; }
+
+ protected:
+  ViolationLog violations_;
 };
 
 }  // namespace mova::sim

@@ -1,14 +1,44 @@
 #include "sim/programmer.h"
 
+#include <cstdio>
+
+#include "sim/image_hex.h"
+
 namespace mova::sim {
 
-Programmer::Programmer(const ProgrammerOptions& options, std::unique_ptr<Chip> chip)
-    : options_(options), chip_(std::move(chip)) {}
+Programmer::Programmer(const ProgrammerOptions& options, std::unique_ptr<Chip> chip,
+                       std::unique_ptr<ImageFile> image)
+    : options_(options), chip_(std::move(chip)), image_(std::move(image)) {}
+
+Programmer::~Programmer() { close(); }
+
+void Programmer::say(const std::string& line) const {
+  if (options_.message) {
+    options_.message(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
 
 void Programmer::set_lines(const LineState& lines) {
   lines_ = lines;
   if (options_.realtime) pacer_.restart();
-  if (chip_) chip_->on_pins(now_us_, Pins{lines.clock, lines.data, lines.vpp});
+  if (chip_) {
+    chip_->on_pins(now_us_, Pins{lines.clock, lines.data, lines.vpp});
+    report_violations(true);
+  }
+}
+
+void Programmer::report_violations(bool may_stop) {
+  bool stop = false;
+  for (const Violation& violation : chip_->violations().take()) {
+    say(violation_line(violation));
+    if (options_.strict && stop_armed_ && may_stop) {
+      stop_armed_ = false;
+      stop = true;
+    }
+  }
+  if (stop && options_.strict_stop) options_.strict_stop();
 }
 
 // The PC's data output reaches the DATA pin through a resistor, and the pin is
@@ -31,7 +61,22 @@ void Programmer::delay_iteration() {
 void Programmer::close() {
   if (closed_) return;
   closed_ = true;
-  if (chip_) chip_->finish(now_us_);
+  try {
+    if (chip_) {
+      chip_->finish(now_us_);
+      report_violations(false);
+      if (image_) {
+        std::string error;
+        if (!image_->save(format_image_hex(chip_->memory()), error)) {
+          say("sim: the chip image " + image_->path() + " keeps its old contents: " + error);
+        }
+      }
+    }
+    image_.reset();  // releases the lock
+    if (options_.stats) say("sim: delays requested " + std::to_string(now_us_) + " us");
+  } catch (...) {
+    // Nothing may escape the end of a run; a failing message sink is all that can throw here.
+  }
 }
 
 }  // namespace mova::sim

@@ -3,27 +3,42 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "port/line_backend.h"
 #include "port/realtime_pacer.h"
 #include "sim/chip.h"
+#include "sim/image_file.h"
 
 namespace mova::sim {
 
 struct ProgrammerOptions {
   bool realtime = false;  // pace each delay iteration at 1 us of wall time
+  bool strict = false;    // the first protocol violation stops the run
+  bool stats = false;     // at close, tell the simulated time the delays asked for
+  // Takes every line the simulator prints (violations, statistics, image
+  // faults); stderr when empty.
+  std::function<void(const std::string&)> message;
+  // Called at the first violation of a strict run, once; it may throw to end
+  // the run. The chip has taken the pin change by then.
+  std::function<void()> strict_stop;
 };
 
 class Programmer : public LineBackend {
  public:
-  // chip may be null: an empty socket.
-  Programmer(const ProgrammerOptions& options, std::unique_ptr<Chip> chip);
+  // chip may be null: an empty socket. With an image, the chip's memory is
+  // written back to it when the programmer closes.
+  Programmer(const ProgrammerOptions& options, std::unique_ptr<Chip> chip,
+             std::unique_ptr<ImageFile> image = nullptr);
+  ~Programmer() override;
 
   void set_lines(const LineState& lines) override;
   bool read_data_in() override;
   void delay_iteration() override;
   std::uint64_t now_us() override { return now_us_; }
+  // Never throws: whatever goes wrong is told in a message.
   void close() override;
 
   // Sum of all delay iterations requested so far, in us.
@@ -31,11 +46,16 @@ class Programmer : public LineBackend {
   Chip* chip() { return chip_.get(); }
 
  private:
+  void report_violations(bool may_stop);
+  void say(const std::string& line) const;
+
   ProgrammerOptions options_;
   std::unique_ptr<Chip> chip_;
+  std::unique_ptr<ImageFile> image_;
   std::uint64_t now_us_ = 0;
   LineState lines_{};
   RealtimePacer pacer_;
+  bool stop_armed_ = true;
   bool closed_ = false;
 };
 

@@ -1,0 +1,74 @@
+#include "f84/blank_checks.h"
+
+#include "core/chip_report.h"
+#include "core/frames.h"
+#include "f84/address_walk.h"
+#include "f84/commands.h"
+#include "f84/config_area.h"
+#include "f84/mismatch_report.h"
+
+namespace mova::f84 {
+
+namespace {
+
+// The ID/configuration check spells the header with ズ.
+constexpr std::string_view config_erase_error_header = "イレーズ Ｅｒｒ発生！\n";
+
+struct ErasedValue {
+  std::uint16_t mask;
+  std::uint16_t value;
+};
+
+constexpr ErasedValue erased_program_word{0x3FFF, 0x3FFF};
+constexpr ErasedValue erased_data_byte{0x00FF, 0x00};
+
+// The ID words are checked on 8 bits here, not only the user's 4.
+ErasedValue config_erased_value(ConfigLocation location, bool c84_mode) {
+  if (location == ConfigLocation::id_word) return ErasedValue{0x00FF, 0x00FF};
+  return c84_mode ? ErasedValue{0x001F, 0x001F} : ErasedValue{0x3FFF, 0x3FFF};
+}
+
+int check_erased(F84Run& run, std::string_view header, int address, std::uint16_t word,
+                 ErasedValue erased) {
+  const std::uint16_t masked = word & erased.mask;
+  if (masked == erased.value) return 0;
+  report_not_blank(run.session.console, header, address, masked, word_digits);
+  return 1;
+}
+
+int blank_check_area(F84Run& run, std::string_view heading, int first, int last,
+                     std::uint8_t read_command, ErasedValue erased) {
+  run.session.console.print(heading);
+  return area_pass(run, first, last, [&](int address) {
+    return check_erased(run, erase_error_header, address, read_word(run.session.hw, read_command),
+                        erased);
+  });
+}
+
+}  // namespace
+
+int blank_check_program(F84Run& run) {
+  return blank_check_area(run, "プログラムイレーズチェック\n", 0, run.limits.program_last,
+                          command::read_program_data, erased_program_word);
+}
+
+int blank_check_data(F84Run& run) {
+  return blank_check_area(run, "データイレーズチェック\n", run.limits.data_base,
+                          run.limits.data_last, command::read_data_memory, erased_data_byte);
+}
+
+int blank_check_config(F84Run& run) {
+  Hardware& hw = run.session.hw;
+  const DeviceLimits& limits = run.limits;
+  run.session.console.print("ＩＤコンフィグイレーズチェック\n");
+  load_word(hw, command::load_configuration, 0);
+  return area_pass(run, limits.config_base, limits.config_last, [&](int address) {
+    const ConfigLocation location = config_location(limits, address);
+    if (location == ConfigLocation::untouched) return 0;
+    return check_erased(run, config_erase_error_header, address,
+                        read_word(hw, command::read_program_data),
+                        config_erased_value(location, run.options.opt_c84));
+  });
+}
+
+}  // namespace mova::f84

@@ -1,0 +1,91 @@
+#include "f84/verify_passes.h"
+
+#include "core/frames.h"
+#include "f84/address_walk.h"
+#include "f84/commands.h"
+#include "f84/config_area.h"
+#include "f84/mismatch_report.h"
+
+namespace mova::f84 {
+
+namespace {
+
+// Every address up to program_end is compared, also those the file left
+// empty: after the erase they must read 0x3FFF.
+int program_verify(F84Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  restart_program_mode(hw);
+  console.print("\nプログラムコードヴェリファイ\n");
+  return area_pass(run, 0, run.image.program_end, [&](int address) {
+    const std::uint16_t read_back = read_word(hw, command::read_program_data);
+    return check_word(console, Stage::verify, address, run.image.program_cells[address],
+                      read_back, program_masks(Stage::verify), word_digits);
+  });
+}
+
+// An empty data cell must read 0xFF, as the erase left it.
+int data_verify(F84Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  const int base = run.limits.data_base;
+  restart_program_mode(hw);
+  console.print("ＥＥＰＲＯＭデータヴェリファイ\n");
+  return area_pass(run, base, run.image.data_end, [&](int address) {
+    const std::uint16_t read_back = read_word(hw, command::read_data_memory);
+    return check_word(console, Stage::verify, address, run.image.data_cells[address - base],
+                      read_back, data_masks(Stage::verify), byte_digits);
+  });
+}
+
+// Load Configuration with 0 only moves the counter: no programming cycle follows.
+int config_verify(F84Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  const DeviceLimits& limits = run.limits;
+  restart_program_mode(hw);
+  console.print("ＩＤ，コンフィグワードヴェリファイ\n");
+  load_word(hw, command::load_configuration, 0);
+  return walk_addresses(run, limits.config_base, run.image.config_end, [&](int address) {
+    const ConfigLocation location = config_location(limits, address);
+    if (location == ConfigLocation::untouched) return 0;
+    const std::uint16_t read_back = read_word(hw, command::read_program_data);
+    const CompareMasks masks = location == ConfigLocation::config_word
+                                   ? config_word_masks(Stage::verify, run.options.opt_c84)
+                                   : id_masks();
+    return check_word(console, Stage::verify, address, config_cell(run.image, limits, address),
+                      read_back, masks, word_digits);
+  });
+}
+
+}  // namespace
+
+bool writes_code_protection(const F84Run& run) {
+  const ProgramImage& image = run.image;
+  const DeviceLimits& limits = run.limits;
+  const bool config_pass_runs = !run.options.opt_verify && image.has_program && image.has_config;
+  return config_pass_runs && image.config_end >= limits.config_word_address &&
+         enables_code_protection(config_cell(image, limits, limits.config_word_address),
+                                 run.options.opt_c84);
+}
+
+int verify_stage(F84Run& run) {
+  Console& console = run.session.console;
+  const ProgramImage& image = run.image;
+  enter_program_mode(run.session.hw);
+  if (writes_code_protection(run)) {
+    // The protected chip reads its program memory and data EEPROM as zeros;
+    // each of their words was compared right after it was written, before
+    // the configuration word went in.
+    console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+  } else {
+    if (image.has_program && program_verify(run) != 0) return 1;
+    if (image.has_data && data_verify(run) != 0) return 1;
+  }
+  if (image.has_program && image.has_config && config_verify(run) != 0) return 1;
+  console.put_line(run.options.opt_verify ? "\nプログラムデータヴェリファイ完了\n"
+                                          : "\nプログラムデータ書き込み完了\n");
+  return 0;
+}
+
+}  // namespace mova::f84

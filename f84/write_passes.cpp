@@ -1,0 +1,118 @@
+#include "f84/write_passes.h"
+
+#include "core/frames.h"
+#include "f84/address_walk.h"
+#include "f84/commands.h"
+#include "f84/config_area.h"
+#include "f84/mismatch_report.h"
+
+namespace mova::f84 {
+
+namespace {
+
+constexpr std::uint16_t no_data = 0xFFFF;
+
+// Programs the data latch at the current address and reads the location
+// back. The cycle is internally timed (at most 10 ms); nothing may be sent
+// before it has finished.
+std::uint16_t program_latch(F84Run& run, std::uint8_t read_command) {
+  Hardware& hw = run.session.hw;
+  begin_programming(hw, run.options.opt_f84a);
+  wait_10ms(hw);
+  return read_word(hw, read_command);
+}
+
+std::uint16_t write_word(F84Run& run, std::uint8_t load_command, std::uint8_t read_command,
+                         std::uint16_t cell) {
+  load_word(run.session.hw, load_command, cell);
+  return program_latch(run, read_command);
+}
+
+int program_pass(F84Run& run) {
+  Console& console = run.session.console;
+  const ProgramImage& image = run.image;
+  console.put_line("プログラムコード書き込み");
+  erase_program_and_config(run);
+  restart_program_mode(run.session.hw);
+  return area_pass(run, 0, image.program_end, [&](int address) {
+    const std::uint16_t cell = image.program_cells[address];
+    if (cell == no_data) return 0;
+    const std::uint16_t read_back =
+        write_word(run, command::load_program_data, command::read_program_data, cell);
+    return check_word(console, Stage::write, address, cell, read_back,
+                      program_masks(Stage::write), word_digits);
+  });
+}
+
+// After a fresh entry the counter is at 0, which is data byte 0.
+int data_pass(F84Run& run) {
+  Console& console = run.session.console;
+  const ProgramImage& image = run.image;
+  const int base = run.limits.data_base;
+  console.put_line("ＥＥ-ＰＲＯＭデータ書き込み");
+  restart_program_mode(run.session.hw);
+  return area_pass(run, base, image.data_end, [&](int address) {
+    const std::uint16_t cell = image.data_cells[address - base];
+    if (cell == no_data) return 0;
+    const std::uint16_t read_back =
+        write_word(run, command::load_data_memory, command::read_data_memory, cell);
+    return check_word(console, Stage::write, address, cell, read_back, data_masks(Stage::write),
+                      byte_digits);
+  });
+}
+
+// Load Configuration both moves the counter into the ID/configuration area
+// and loads the latch, so the first ID word is programmed from its data;
+// every later word is loaded with Load Data for Program Memory.
+int config_pass(F84Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  const DeviceLimits& limits = run.limits;
+  console.put_line("ＩＤ，コンフィグワード書き込み");
+  restart_program_mode(hw);
+  return area_pass(run, limits.config_base, run.image.config_end, [&](int address) {
+    const std::uint16_t cell = config_cell(run.image, limits, address);
+    const bool first = address == limits.config_base;
+    if (first) load_word(hw, command::load_configuration, cell);
+    const ConfigLocation location = config_location(limits, address);
+    if (cell == no_data || location == ConfigLocation::untouched) return 0;
+    if (!first) load_word(hw, command::load_program_data, cell);
+    const std::uint16_t read_back = program_latch(run, command::read_program_data);
+    const CompareMasks masks = location == ConfigLocation::config_word
+                                   ? config_word_masks(Stage::write, run.options.opt_c84)
+                                   : id_masks();
+    return check_word(console, Stage::write, address, cell, read_back, masks, word_digits);
+  });
+}
+
+}  // namespace
+
+void erase_program_and_config(F84Run& run) {
+  Hardware& hw = run.session.hw;
+  load_word(hw, command::load_configuration, 0x3FFF);
+  for (int address = run.limits.config_base; address < run.limits.config_word_address; ++address) {
+    increment_address(hw);
+  }
+  load_word(hw, command::load_program_data, 0x3FFF);
+  send_command(hw, command::bulk_erase_setup_1);
+  send_command(hw, command::bulk_erase_setup_2);
+  send_command(hw, command::begin_erase_programming);
+  wait_10ms(hw);
+  send_command(hw, command::bulk_erase_setup_1);
+  send_command(hw, command::bulk_erase_setup_2);
+}
+
+int write_passes(F84Run& run) {
+  Hardware& hw = run.session.hw;
+  const ProgramImage& image = run.image;
+  enter_program_mode(hw);
+  if (image.has_program && program_pass(run) != 0) return 1;
+  if (image.has_data && data_pass(run) != 0) return 1;
+  if (image.has_program && image.has_config && config_pass(run) != 0) return 1;
+  // Vpp off for about 2 ms before the verify stage enters programming mode afresh.
+  lines_off(hw);
+  for (int i = 0; i < 20; ++i) unit_delay(hw);
+  return 0;
+}
+
+}  // namespace mova::f84

@@ -1,0 +1,93 @@
+#include "sim/chip_models.h"
+
+#include <cstdio>
+
+#include "sim/pic12.h"
+#include "sim/pic14.h"
+
+namespace mova::sim {
+
+namespace {
+
+// The 16F84A reports its device ID 0x0560 with a 5-bit revision.
+constexpr std::uint16_t pic16f84a_device_id = 0x0560 | 0x02;
+
+constexpr Pic14Model pic14_models[] = {
+    // name         program data  cmd 8    cmd 0x18  device ID            protection bits
+    {"pic16f84", 1024, 64, 10'000, 0, std::nullopt, 0x3FF0},
+    {"pic16f84a", 1024, 64, 8'000, 4'000, pic16f84a_device_id, 0x3FF0},
+    {"pic16c84", 1024, 64, 10'000, 0, std::nullopt, 0x0010},
+};
+
+constexpr Pic12Model pic12_models[] = {
+    // name          program words
+    {"pic12c508", 512},
+    {"pic12c509", 1024},
+};
+
+constexpr std::uint16_t default_osccal = 0xC40;
+
+const Pic14Model* find_pic14(std::string_view name) {
+  for (const Pic14Model& model : pic14_models) {
+    if (model.name == name) return &model;
+  }
+  return nullptr;
+}
+
+const Pic12Model* find_pic12(std::string_view name) {
+  for (const Pic12Model& model : pic12_models) {
+    if (model.name == name) return &model;
+  }
+  return nullptr;
+}
+
+std::string twelve_bit_only(const char* key, std::string_view name) {
+  return std::string(key) + " is for the 12-bit models (pic12c508, pic12c509), not the " +
+         std::string(name);
+}
+
+}  // namespace
+
+std::string chip_model_list() {
+  std::string list;
+  for (const Pic14Model& model : pic14_models) list += std::string(model.name) + ", ";
+  for (const Pic12Model& model : pic12_models) list += std::string(model.name) + ", ";
+  return list.substr(0, list.size() - 2);
+}
+
+bool is_chip_model(std::string_view name) {
+  return find_pic14(name) != nullptr || find_pic12(name) != nullptr;
+}
+
+std::unique_ptr<SerialChip> make_chip(std::string_view name, const ChipOptions& options,
+                                      std::string& error) {
+  std::unique_ptr<SerialChip> chip;
+  if (const Pic14Model* model = find_pic14(name)) {
+    if (options.osccal) {
+      error = twelve_bit_only("osccal=", name);
+      return nullptr;
+    }
+    if (options.pulses) {
+      error = twelve_bit_only("pulses=", name);
+      return nullptr;
+    }
+    chip = std::make_unique<Pic14>(*model);
+  } else if (const Pic12Model* model12 = find_pic12(name)) {
+    Pic12Chip properties;
+    properties.osccal = options.osccal.value_or(default_osccal);
+    properties.pulses = options.pulses.value_or(1);
+    chip = std::make_unique<Pic12>(*model12, properties);
+  } else {
+    error = "chip= takes one of: " + chip_model_list() + ", none";
+    return nullptr;
+  }
+  if (options.fail_address && !chip->set_failing_cell(*options.fail_address)) {
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%04X", *options.fail_address);
+    error = "fail=" + std::string(address) + " is not a memory cell of the " + std::string(name);
+    return nullptr;
+  }
+  return chip;
+}
+
+}  // namespace mova::sim

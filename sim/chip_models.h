@@ -1,0 +1,30 @@
+// The chips the simulated socket can hold, by the names chip= takes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/serial_chip.h"
+
+namespace mova::sim {
+
+// Faults and properties of one simulated chip, as the MOVA_PORT keys give them.
+struct ChipOptions {
+  std::optional<std::uint16_t> osccal = {};  // 12-bit parts: calibration word of a new chip
+  std::optional<unsigned> pulses = {};       // 12-bit parts: pulses a word needs
+  std::optional<std::uint32_t> fail_address = {};// the cell that never takes a write
+};
+
+// "pic16f84, pic16f84a, ...": every model name, for messages.
+std::string chip_model_list();
+bool is_chip_model(std::string_view name);
+
+// A new blank chip of the named model, or nullptr and a sentence in error
+// when an option does not fit the model.
+std::unique_ptr<SerialChip> make_chip(std::string_view name, const ChipOptions& options,
+                                      std::string& error);
+
+}  // namespace mova::sim

@@ -1,0 +1,35 @@
+// Violations of the serial programming protocol, as a chip model notes them.
+//
+// A model only notes what it saw and when; the simulated programmer decides
+// what to do with it (print it, stop a strict run).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mova::sim {
+
+struct Violation {
+  std::uint64_t time_us;
+  std::string what;
+  friend bool operator==(const Violation&, const Violation&) = default;
+};
+
+class ViolationLog {
+ public:
+  void note(std::uint64_t time_us, std::string what) {
+    pending_.push_back({time_us, std::move(what)});
+  }
+  // The violations noted since the previous call, oldest first.
+  std::vector<Violation> take() { return std::exchange(pending_, {}); }
+
+ private:
+  std::vector<Violation> pending_;
+};
+
+// The line printed on stderr for one violation.
+std::string violation_line(const Violation& violation);
+
+}  // namespace mova::sim

@@ -1,0 +1,25 @@
+// A file that turns code protection on: the writing run completes, a later
+// verify cannot see through the protection, and the erase lifts it.
+#include <gtest/gtest.h>
+
+#include "tests/f84/f84_blackbox.h"
+
+namespace mova::test::f84 {
+namespace {
+
+TEST(F84CodeProtect, ProgramThenVerifyThenErase) {
+  const Scenario scenarios[] = {
+      {"cp_f84", "pic16f84", {"cp_on.hex", "small.hex"},
+       {{{"cp_on"}, "1\n", 0},
+        {{"/v", "cp_on"}, "", 1},
+        {{"/e"}, "1\n1\n", 0},
+        {{"small"}, "1\n", 0}}},
+      // On the 16C84 bit 4 alone protects.
+      {"cp_c84", "pic16c84", {"cp_on.hex"},
+       {{{"/c", "cp_on"}, "1\n", 0}, {{"/c", "/v", "cp_on"}, "", 1}}},
+  };
+  for (const Scenario& scenario : scenarios) run_scenario(scenario);
+}
+
+}  // namespace
+}  // namespace mova::test::f84
