@@ -47,11 +47,12 @@ TEST(Trace, SigintDuringARealtimeRunSwitchesTheLinesOff) {
 TEST(Trace, ClosedOutputPipeEndsTheRunAsSigpipe) {
   Scratch dir;
   dir.write("mova.ini", "100\r\n");
-  // A shell pipe into head closes the program's output while it still writes.
+  // A reader that stops at the timer test's title closes the program's
+  // output while the test still runs (the port is open by then).
   dir.write("in", "1\n");
   RunSpec spec;
   spec.program = "/bin/sh";
-  spec.args = {"-c", "(" + movaf84_path() + " /t < in; echo $? > status) | head -c 1 > /dev/null"};
+  spec.args = {"-c", "(" + movaf84_path() + " /t < in; echo $? > status) | grep -q タイマーテスト"};
   spec.env = {{"MOVA_PORT", "sim:chip=none,realtime"}, {"MOVA_TRACE", "t.vcd"}};
   dir.run(spec);
   EXPECT_EQ(dir.read("status"), "141\n");
