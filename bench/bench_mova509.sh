@@ -1,72 +1,72 @@
 #!/usr/bin/env bash
-# Programs and verifies a full PIC12C509 image on the simulated programmer and
-# prints three figures:
-#   - the wall time of one run in the simulator's default mode (target < 0.5 s),
-#   - in realtime mode, the wall time over the sum of the delays the run
-#     requested, as the simulator counts them (target <= 1.02),
-#   - the peak resident memory of one run (target < 8 MB).
-# The image fills program memory up to the word below the calibration word,
-# the four ID words and the configuration word (code protection off, so the
-# verify pass reads everything back).
+# Programs and verifies a full image (program memory up to the word below
+# the oscillator calibration word, the four ID words and the configuration
+# word) on a simulated PIC12C509 and prints three figures:
+#   - the wall time of the run in the simulator's default (simulated-time)
+#     mode, target under 0.5 s;
+#   - in realtime mode, the wall time divided by the sum of the delays that
+#     the run asked for, as the simulator counts them, target at most 1.02;
+#   - the peak resident memory of one run, target under 8 MB.
+# Needs a built tree (BUILD_DIR, default build/) and GNU time (/usr/bin/time).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-program=$build/mova509
+mova509=$build/mova509
+[ -x "$mova509" ] || { echo "no $mova509: build the tree first" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "needs GNU time: apt-get install time" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '100\r\n' > "$work/mova.ini"
+cd "$work"
+printf '100\r\n' > mova.ini
 
-# One record: byte address, then the words.
-awk 'function record(addr, words, n,   i, sum, line) {
-       line = sprintf(":%02X%04X00", 2 * n, addr)
-       sum = 2 * n + int(addr / 256) + addr % 256
-       for (i = 0; i < n; i++) {
-         line = line sprintf("%02X%02X", words[i] % 256, int(words[i] / 256))
-         sum += words[i] % 256 + int(words[i] / 256)
+# Every program word different, so a lost or misplaced write shows in the
+# verify. The calibration word at 0x3FF is the chip's own and stays as it is.
+awk 'function put(address, count,    i, sum, line, w) {
+       line = sprintf(":%02X%04X00", 2 * count, 2 * address)
+       sum = 2 * count + int(2 * address / 256) + (2 * address) % 256
+       for (i = 0; i < count; i++) {
+         w = words[i]
+         line = line sprintf("%02X%02X", w % 256, int(w / 256))
+         sum += w % 256 + int(w / 256)
        }
        printf "%s%02X\r\n", line, (256 - sum % 256) % 256
      }
      BEGIN {
        for (a = 0; a < 1023; a += 8) {
-         n = (1023 - a < 8) ? 1023 - a : 8
-         for (i = 0; i < n; i++) w[i] = ((a + i) * 37 + 5) % 4096
-         record(2 * a, w, n)
+         n = 1023 - a < 8 ? 1023 - a : 8
+         for (i = 0; i < n; i++) words[i] = ((a + i) * 37 + 5) % 4096
+         put(a, n)
        }
-       for (i = 0; i < 4; i++) w[i] = i + 1
-       record(2048, w, 4)
-       w[0] = 4078   # 0xFEE: INTRC, /MCLR internal, watchdog on, protection off
-       record(8190, w, 1)
+       for (i = 0; i < 4; i++) words[i] = i + 1
+       put(1024, 4)
+       words[0] = 4078   # 0xFEE: internal RC, /MCLR internal, watchdog on, protection off
+       put(4095, 1)
        printf ":00000001FF\r\n"
-     }' > "$work/full.hex"
+     }' > full.hex
 
-run() {  # run KEYS: one write-and-verify of a new chip
-  rm -f "$work/chip.img"
-  (cd "$work" && echo 1 | MOVA_PORT="sim:chip=pic12c509,image=chip.img$1" "$program" full)
+run() {  # run PORT: one programming run answering 1, its figures in time.txt
+  rm -f chip.hex
+  echo 1 | MOVA_PORT="$1" /usr/bin/time -f '%e %M' -o time.txt "$mova509" full \
+    > out.txt 2> err.txt || { cat out.txt err.txt >&2; exit 1; }
+  grep -q 'プログラムデータ書き込み完了' out.txt || { echo "the run did not complete" >&2; exit 1; }
 }
 
-seconds() { date +%s.%N; }
+start=$(date +%s.%N)
+run sim:chip=pic12c509,image=chip.hex
+end=$(date +%s.%N)
+default_wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+peak_kb=$(awk '{ print $2 }' time.txt)
 
-start=$(seconds)
-run "" > "$work/default.out" 2> "$work/default.err"
-end=$(seconds)
-grep -q 'プログラムデータ書き込み完了' "$work/default.out" || { echo "default run failed" >&2; cat "$work/default.out" "$work/default.err" >&2; exit 1; }
-awk -v s="$start" -v e="$end" 'BEGIN { t = e - s;
-  printf "default mode wall time: %.3f s (target < 0.5 s) %s\n", t, t < 0.5 ? "ok" : "OVER" }'
+start=$(date +%s.%N)
+run sim:chip=pic12c509,image=chip.hex,realtime,stats
+end=$(date +%s.%N)
+delays_us=$(sed -n 's/^sim: delays requested \([0-9]*\) us$/\1/p' err.txt)
+[ -n "$delays_us" ] || { echo "no delay figure from the simulator" >&2; cat err.txt >&2; exit 1; }
 
-start=$(seconds)
-run ",realtime,stats" > "$work/realtime.out" 2> "$work/realtime.err"
-end=$(seconds)
-requested=$(sed -n 's/^sim: delays requested \([0-9]*\) us$/\1/p' "$work/realtime.err")
-[ -n "$requested" ] || { echo "no delay figure from the simulator" >&2; cat "$work/realtime.err" >&2; exit 1; }
-awk -v s="$start" -v e="$end" -v d="$requested" 'BEGIN { t = e - s; r = t / (d / 1e6);
-  printf "realtime mode: wall %.3f s, delays requested %.3f s, ratio %.4f (target <= 1.02) %s\n",
-         t, d / 1e6, r, r <= 1.02 ? "ok" : "OVER" }'
-
-if [ -x /usr/bin/time ]; then
-  rm -f "$work/chip.img"
-  kb=$(cd "$work" && echo 1 | MOVA_PORT=sim:chip=pic12c509,image=chip.img /usr/bin/time -f %M "$program" full 2>&1 >/dev/null | tail -n 1)
-  awk -v k="$kb" 'BEGIN { printf "peak resident memory: %.2f MB (target < 8 MB) %s\n",
-                          k / 1024, k < 8192 ? "ok" : "OVER" }'
-else
-  echo "peak resident memory: /usr/bin/time is not installed" >&2
-fi
+awk -v dw="$default_wall" -v s="$start" -v e="$end" -v d="$delays_us" -v kb="$peak_kb" 'BEGIN {
+  rw = e - s; ratio = rw / (d / 1e6); mb = kb / 1024
+  printf "full image, default mode:  wall %.3f s (target < 0.5 s) %s\n", dw, dw < 0.5 ? "ok" : "MISSED"
+  printf "full image, realtime mode: wall %.3f s for %.3f s of requested delays, ratio %.4f (target <= 1.02) %s\n",
+         rw, d / 1e6, ratio, ratio <= 1.02 ? "ok" : "MISSED"
+  printf "peak resident memory:      %.1f MB (target < 8 MB) %s\n", mb, mb < 8 ? "ok" : "MISSED"
+}'
