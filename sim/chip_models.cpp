@@ -12,18 +12,20 @@ namespace {
 // The 16F84A reports its device ID 0x0560 with a 5-bit revision.
 constexpr std::uint16_t pic16f84a_device_id = 0x0560 | 0x02;
 
+// clang-format off
 constexpr Pic14Model pic14_models[] = {
-    // name         program data  cmd 8    cmd 0x18  device ID            protection bits
-    {"pic16f84", 1024, 64, 10'000, 0, std::nullopt, 0x3FF0},
-    {"pic16f84a", 1024, 64, 8'000, 4'000, pic16f84a_device_id, 0x3FF0},
-    {"pic16c84", 1024, 64, 10'000, 0, std::nullopt, 0x0010},
+    // name        program  EEPROM  cycle 8  cycle 0x18  device ID            protection bits
+    {"pic16f84",   1024,    64,     10'000,  0,          std::nullopt,        0x3FF0},
+    {"pic16f84a",  1024,    64,      8'000,  4'000,      pic16f84a_device_id, 0x3FF0},
+    {"pic16c84",   1024,    64,     10'000,  0,          std::nullopt,        0x0010},
 };
 
 constexpr Pic12Model pic12_models[] = {
-    // name          program words
-    {"pic12c508", 512},
-    {"pic12c509", 1024},
+    // name        program words
+    {"pic12c508",  512},
+    {"pic12c509",  1024},
 };
+// clang-format on
 
 constexpr std::uint16_t default_osccal = 0xC40;
 

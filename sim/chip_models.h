@@ -13,9 +13,9 @@ namespace mova::sim {
 
 // Faults and properties of one simulated chip, as the MOVA_PORT keys give them.
 struct ChipOptions {
-  std::optional<std::uint16_t> osccal = {};  // 12-bit parts: calibration word of a new chip
-  std::optional<unsigned> pulses = {};       // 12-bit parts: pulses a word needs
-  std::optional<std::uint32_t> fail_address = {};// the cell that never takes a write
+  std::optional<std::uint16_t> osccal = {};        // 12-bit parts: calibration word of a new chip
+  std::optional<unsigned> pulses = {};             // 12-bit parts: pulses a word needs
+  std::optional<std::uint32_t> fail_address = {};  // the cell that never takes a write
 };
 
 // "pic16f84, pic16f84a, ...": every model name, for messages.

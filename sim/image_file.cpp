@@ -12,7 +12,9 @@ namespace mova::sim {
 
 namespace {
 
-std::string reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string reason(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool write_all(int fd, const std::string& text) {
   std::size_t done = 0;
@@ -69,7 +71,7 @@ mode_t new_file_mode() {
 bool create_blank(const std::string& path, const std::string& text, std::string& error) {
   const std::string temporary = write_temporary(path, text, new_file_mode());
   if (temporary.empty()) {
-    error = reason("cannot create it");
+    error = reason("cannot be created");
     return false;
   }
   const bool linked = ::link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST;
@@ -77,7 +79,7 @@ bool create_blank(const std::string& path, const std::string& text, std::string&
   ::unlink(temporary.c_str());
   if (!linked) {
     errno = saved;
-    error = reason("cannot create it");
+    error = reason("cannot be created");
   }
   return linked;
 }
@@ -87,7 +89,9 @@ bool create_blank(const std::string& path, const std::string& text, std::string&
 ImageFile::ImageFile(std::string path, int fd, mode_t mode, std::string text)
     : path_(std::move(path)), fd_(fd), mode_(mode), text_(std::move(text)) {}
 
-ImageFile::~ImageFile() { ::close(fd_); }
+ImageFile::~ImageFile() {
+  ::close(fd_);
+}
 
 std::unique_ptr<ImageFile> ImageFile::open(const std::string& path, const std::string& blank_text,
                                            std::string& error) {
@@ -97,21 +101,22 @@ std::unique_ptr<ImageFile> ImageFile::open(const std::string& path, const std::s
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       if (errno != ENOENT) {
-        error = reason("cannot open it");
+        error = reason("cannot be opened");
         return nullptr;
       }
       if (!create_blank(path, blank_text, error)) return nullptr;
       continue;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      error = errno == EWOULDBLOCK ? std::string("is in use by another run") : reason("cannot lock it");
+      error = errno == EWOULDBLOCK ? std::string("is in use by another run")
+                                   : reason("cannot be locked");
       ::close(fd);
       return nullptr;
     }
     struct stat held {};
     struct stat named {};
     if (::fstat(fd, &held) != 0) {
-      error = reason("cannot examine it");
+      error = reason("cannot be examined");
       ::close(fd);
       return nullptr;
     }
@@ -127,7 +132,7 @@ std::unique_ptr<ImageFile> ImageFile::open(const std::string& path, const std::s
     }
     std::string text;
     if (!read_all(fd, text)) {
-      error = reason("cannot read it");
+      error = reason("cannot be read");
       ::close(fd);
       return nullptr;
     }
@@ -141,11 +146,11 @@ std::unique_ptr<ImageFile> ImageFile::open(const std::string& path, const std::s
 bool ImageFile::save(const std::string& text, std::string& error) {
   const std::string temporary = write_temporary(path_, text, mode_);
   if (temporary.empty()) {
-    error = reason("cannot write the new image");
+    error = reason("the new image cannot be written");
     return false;
   }
   if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-    error = reason("cannot replace the image");
+    error = reason("the new image cannot take its place");
     ::unlink(temporary.c_str());
     return false;
   }

@@ -130,7 +130,8 @@ bool Parser::record(std::string_view line, std::string& error) {
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
   const std::size_t count = bytes[0];
-  if (bytes.size() != count + 5) return fail(error, "has a byte count that does not match its length");
+  if (bytes.size() != count + 5)
+    return fail(error, "has a byte count that does not match its length");
   unsigned sum = 0;
   for (std::uint8_t byte : bytes) sum += byte;
   if ((sum & 0xFF) != 0) return fail(error, "has a wrong checksum");
@@ -141,13 +142,15 @@ bool Parser::record(std::string_view line, std::string& error) {
     ended_ = true;
     return true;
   }
-  if (type != 0x00) return fail(error, "has record type " + hex(type, 2) + ", not used in a chip image");
+  if (type != 0x00)
+    return fail(error, "has record type " + hex(type, 2) + ", not used in a chip image");
   if (byte_address % 2 != 0 || count % 2 != 0) {
     return fail(error, "does not hold whole 16-bit words");
   }
   for (std::size_t k = 0; k < count / 2; ++k) {
     const std::uint32_t word_address = byte_address / 2 + static_cast<std::uint32_t>(k);
-    const std::uint16_t value = static_cast<std::uint16_t>(bytes[4 + 2 * k] | bytes[5 + 2 * k] << 8);
+    const std::uint16_t value =
+        static_cast<std::uint16_t>(bytes[4 + 2 * k] | bytes[5 + 2 * k] << 8);
     const std::string where = "byte address 0x" + hex(word_address * 2, 4);
     const std::optional<Cell> cell = find_cell(areas_, word_address);
     if (!cell) return fail(error, where + " is not in this chip's memory");

@@ -7,14 +7,14 @@ namespace mova::sim {
 namespace {
 
 // Facts shared by the whole family.
-constexpr std::uint32_t hold_us = 2;  // Vpp rise to first clock edge
+constexpr std::uint32_t hold_us = 2;             // Vpp rise to first clock edge
 constexpr std::uint16_t config_address = 0xFFF;  // also the counter after entry
-constexpr std::uint16_t counter_span = 0x800;  // counting wraps to 0, never to 0xFFF (inferred)
-constexpr std::uint16_t id_words = 4;         // right after program memory
+constexpr std::uint16_t counter_span = 0x800;    // counting wraps to 0, never to 0xFFF (inferred)
+constexpr std::uint16_t id_words = 4;            // right after program memory
 constexpr std::uint16_t erased_word = 0xFFF;
 constexpr std::uint16_t unimplemented_word = 0xFFF;  // beyond the ID words (inferred)
-constexpr std::uint16_t protected_from = 0x040;      // reads 0 from here to the end of program memory
-constexpr std::uint16_t protect_bit = 0x008;         // CP: 0 = protected
+constexpr std::uint16_t protected_from = 0x040;  // reads 0 from here to the end of program memory
+constexpr std::uint16_t protect_bit = 0x008;     // CP: 0 = protected
 // A pulse shorter than Microchip's 100 us does not count; the configuration
 // word needs about 10 ms of pulse time in all.
 constexpr std::uint64_t pulse_us = 100;
@@ -24,15 +24,19 @@ enum class Op : std::uint8_t { load, read, increment, begin_programming, end_pro
 
 using Command = CommandRow<Op>;
 
+// clang-format off
 constexpr Command commands[] = {
-    {0x02, Frame::data_in, Op::load},
+    {0x02, Frame::data_in,  Op::load},
     {0x04, Frame::data_out, Op::read},
-    {0x06, Frame::none, Op::increment},
-    {0x08, Frame::none, Op::begin_programming},
-    {0x0E, Frame::none, Op::end_programming},
+    {0x06, Frame::none,     Op::increment},
+    {0x08, Frame::none,     Op::begin_programming},
+    {0x0E, Frame::none,     Op::end_programming},
 };
+// clang-format on
 
-const Command* find_command(std::uint8_t code) { return find_command_row<Op>(commands, code); }
+const Command* find_command(std::uint8_t code) {
+  return find_command_row<Op>(commands, code);
+}
 
 }  // namespace
 
@@ -53,7 +57,9 @@ std::vector<MemoryArea> Pic12::memory() {
           {config_address, config_, erased_word}};
 }
 
-bool Pic12::code_protected() const { return (config_[0] & protect_bit) == 0; }
+bool Pic12::code_protected() const {
+  return (config_[0] & protect_bit) == 0;
+}
 
 bool Pic12::protected_cell(std::uint16_t address) const {
   return code_protected() && address >= protected_from && address < model_.program_words;
@@ -76,7 +82,9 @@ std::uint16_t* Pic12::cell_at(std::uint16_t address, Progress** progress) {
   return cell;
 }
 
-void Pic12::entered(std::uint64_t /*time_us*/) { counter_ = config_address; }
+void Pic12::entered(std::uint64_t /*time_us*/) {
+  counter_ = config_address;
+}
 
 void Pic12::left(std::uint64_t time_us) {
   if (pulse_) {
@@ -94,15 +102,15 @@ Frame Pic12::frame_of(std::uint8_t code) const {
 void Pic12::command(std::uint8_t code, std::uint64_t time_us) {
   const Command* c = find_command(code);
   if (pulse_ && (c == nullptr || c->op != Op::end_programming)) {
-    note(time_us, "command during a programming pulse (begun at " +
-                      std::to_string(pulse_->start) + " us); the pulse does not count");
+    note(time_us, "command during a programming pulse (begun at " + std::to_string(pulse_->start) +
+                      " us); the pulse does not count");
     pulse_.reset();
   }
   if (c == nullptr) return;
   switch (c->op) {
     case Op::increment:
-      counter_ = static_cast<std::uint16_t>(counter_ == config_address ? 0
-                                                                       : (counter_ + 1) % counter_span);
+      counter_ = static_cast<std::uint16_t>(
+          counter_ == config_address ? 0 : (counter_ + 1) % counter_span);
       break;
     case Op::begin_programming:
       pulse_ = Pulse{time_us, counter_, latch_};

@@ -7,11 +7,11 @@ namespace mova::sim {
 namespace {
 
 // Facts shared by the whole family.
-constexpr std::uint32_t hold_us = 5;                 // Vpp rise to first clock edge
+constexpr std::uint32_t hold_us = 5;  // Vpp rise to first clock edge
 constexpr std::uint16_t counter_at_entry = 0x0000;
 constexpr std::uint16_t configuration_base = 0x2000;  // where Load Configuration puts the counter
-constexpr std::uint16_t counter_last = 0x3FFF;  // then back to configuration_base (inferred)
-constexpr std::uint16_t id_words = 4;           // at configuration_base
+constexpr std::uint16_t counter_last = 0x3FFF;        // then back to configuration_base (inferred)
+constexpr std::uint16_t id_words = 4;                 // at configuration_base
 constexpr std::uint16_t device_id_address = 0x2006;
 constexpr std::uint16_t config_address = 0x2007;
 constexpr std::uint32_t data_image_address = 0x2100;  // where a HEX file keeps the data EEPROM
@@ -78,7 +78,9 @@ std::vector<MemoryArea> Pic14::memory() {
           {data_image_address, data_, erased_byte}};
 }
 
-bool Pic14::code_protected() const { return (config_[0] & model_.protect_bits) == 0; }
+bool Pic14::code_protected() const {
+  return (config_[0] & model_.protect_bits) == 0;
+}
 
 bool Pic14::is_id_cell(const std::uint16_t* cell) const {
   return cell >= ids_.data() && cell < ids_.data() + ids_.size();
@@ -126,7 +128,8 @@ void Pic14::command_starting(std::uint64_t time_us) {
 std::string Pic14::cycle_text(const Cycle& cycle) const {
   return "(begun at " + std::to_string(cycle.start) + " us, " +
          std::to_string(cycle.end - cycle.start) + " us long); " +
-         (cycle.kind == CycleKind::protect_disable ? "the chip erase is lost" : "the write is lost");
+         (cycle.kind == CycleKind::protect_disable ? "the chip erase is lost"
+                                                   : "the write is lost");
 }
 
 Frame Pic14::frame_of(std::uint8_t code) const {
@@ -141,8 +144,8 @@ void Pic14::command(std::uint8_t code, std::uint64_t time_us) {
   if (c == nullptr) return;
   switch (c->op) {
     case Op::increment:
-      counter_ = static_cast<std::uint16_t>(counter_ == counter_last ? configuration_base
-                                                                     : counter_ + 1);
+      counter_ =
+          static_cast<std::uint16_t>(counter_ == counter_last ? configuration_base : counter_ + 1);
       break;
     case Op::erase_program_cycle:
       // Commands 1 and 7 at the configuration word turn the next cycle into
@@ -208,16 +211,17 @@ void Pic14::settle(std::uint64_t time_us) {
   }
 }
 
-void Pic14::finish(std::uint64_t time_us) { settle(time_us); }
+void Pic14::finish(std::uint64_t time_us) {
+  settle(time_us);
+}
 
 void Pic14::complete(const Cycle& cycle) {
   if (cycle.kind == CycleKind::protect_disable) {
     erase_all();
     return;
   }
-  std::uint16_t* cell = cycle.latch.data_memory
-                            ? &data_[cycle.address & (model_.data_bytes - 1u)]
-                            : program_space_cell(cycle.address);
+  std::uint16_t* cell = cycle.latch.data_memory ? &data_[cycle.address & (model_.data_bytes - 1u)]
+                                                : program_space_cell(cycle.address);
   if (cell == nullptr) return;
   // Only the disable sequence opens a protected chip, so its memory and
   // configuration word take no write; the ID words stay writable (inferred).

@@ -10,7 +10,9 @@ Programmer::Programmer(const ProgrammerOptions& options, std::unique_ptr<Chip> c
                        std::unique_ptr<ImageFile> image)
     : options_(options), chip_(std::move(chip)), image_(std::move(image)) {}
 
-Programmer::~Programmer() { close(); }
+Programmer::~Programmer() {
+  close();
+}
 
 void Programmer::say(const std::string& line) const {
   if (options_.message) {

@@ -14,8 +14,7 @@ constexpr int released_clock = 16;
 constexpr std::uint64_t min_gap_us = 1;
 }  // namespace
 
-SerialDecoder::SerialDecoder(CommandSet& commands, ViolationLog& violations,
-                             std::uint32_t hold_us)
+SerialDecoder::SerialDecoder(CommandSet& commands, ViolationLog& violations, std::uint32_t hold_us)
     : commands_(commands), violations_(violations), hold_us_(hold_us) {}
 
 // Pins that change in one write change at the same instant. A Vpp edge is
@@ -52,8 +51,8 @@ void SerialDecoder::on_pins(std::uint64_t time_us, const Pins& pins) {
 void SerialDecoder::vpp_rose(std::uint64_t time_us, const Pins& pins) {
   if (pins.clock || pins.data) {
     const char* high = pins.clock && pins.data ? "CLOCK and DATA" : pins.clock ? "CLOCK" : "DATA";
-    violations_.note(time_us, std::string("Vpp rose with ") + high +
-                                  " high; programming mode not entered");
+    violations_.note(time_us,
+                     std::string("Vpp rose with ") + high + " high; programming mode not entered");
     return;
   }
   in_mode_ = true;

@@ -54,8 +54,7 @@ class SerialDecoder {
   void vpp_fell(std::uint64_t time_us);
   void clock_rose(std::uint64_t time_us);
   void clock_fell(std::uint64_t time_us, bool bit);
-  void check_gap(std::uint64_t time_us, std::uint64_t since, const char* what,
-                 const char* after);
+  void check_gap(std::uint64_t time_us, std::uint64_t since, const char* what, const char* after);
   void reset_exchange();
 
   CommandSet& commands_;
@@ -68,7 +67,7 @@ class SerialDecoder {
   std::uint64_t entered_at_ = 0;
 
   Phase phase_ = Phase::command;
-  int bits_ = 0;  // command bits, or falling clocks of the frame
+  int bits_ = 0;   // command bits, or falling clocks of the frame
   int rises_ = 0;  // rising clocks of the frame
   std::uint16_t shift_ = 0;
   std::uint8_t code_ = 0;

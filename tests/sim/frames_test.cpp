@@ -57,8 +57,8 @@ TEST_P(CommandBits, GoOutLeastSignificantFirst) {
   send_command(recording.bench.hw, GetParam().code);
   EXPECT_EQ(chip.falling_bits, GetParam().bits);
   ASSERT_FALSE(chip.events.empty());
-  EXPECT_EQ(chip.events.back(), (DecodedEvent{"command", chip.events.back().time_us,
-                                              GetParam().code}));
+  EXPECT_EQ(chip.events.back(),
+            (DecodedEvent{"command", chip.events.back().time_us, GetParam().code}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, CommandBits,
@@ -118,19 +118,19 @@ TEST_P(ReadRange, NeverAbove3FFF) {
   if (name == "line_stays_on") chip = std::make_unique<StuckChip>(true);
   if (name == "line_stays_off") chip = std::make_unique<StuckChip>(false);
   if (name != "empty_socket" && !chip) chip = new_chip(name);
-  Bench bench(std::move(chip), twelve_bit(name) ? FrameGap::fifteen_unit_delays
-                                                : FrameGap::four_bit_delays);
+  Bench bench(std::move(chip),
+              twelve_bit(name) ? FrameGap::fifteen_unit_delays : FrameGap::four_bit_delays);
   enter_program_mode(bench.hw);
   EXPECT_EQ(read_word(bench.hw, 4), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, ReadRange,
-                         ::testing::Values(ReadCase{"line_stays_on", 0x3FFF},
-                                           ReadCase{"line_stays_off", 0},
-                                           ReadCase{"empty_socket", 0x3FFF},
-                                           ReadCase{"pic16f84", 0x3FFF},     // blank word 0
-                                           ReadCase{"pic12c509", 0x0FFF}),  // blank configuration word
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ReadRange,
+    ::testing::Values(ReadCase{"line_stays_on", 0x3FFF}, ReadCase{"line_stays_off", 0},
+                      ReadCase{"empty_socket", 0x3FFF},
+                      ReadCase{"pic16f84", 0x3FFF},    // blank word 0
+                      ReadCase{"pic12c509", 0x0FFF}),  // blank configuration word
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct WaitCase {
   const char* name;

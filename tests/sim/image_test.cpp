@@ -1,7 +1,5 @@
 // The file that keeps a simulated chip between runs: its text, its
 // checks, its lock, and that it is always whole.
-#include "sim/image_file.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +7,7 @@
 
 #include "core/frames.h"
 #include "core/run_stop.h"
+#include "sim/image_file.h"
 #include "sim/image_hex.h"
 #include "tests/sim/sim_bench.h"
 #include "tests/sim/sim_port_bench.h"
@@ -128,8 +127,8 @@ TEST_P(Malformed, IsRefusedAndLeftAsItWas) {
   PortBench port(image_port(c.model, dir));
   EXPECT_FALSE(port.backend);
   EXPECT_EQ(port.error, "MOVA_PORT=" + image_port(c.model, dir) + ": the chip image " +
-                            dir.file("chip.hex").string() + " does not hold a " + c.model +
-                            ": " + c.why);
+                            dir.file("chip.hex").string() + " does not hold a " + c.model + ": " +
+                            c.why);
   EXPECT_EQ(dir.read("chip.hex"), text);
   EXPECT_EQ(dir.files(), std::vector<std::string>{"chip.hex"});
 }
@@ -151,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "line 1: does not end in CR LF"},
         MalformedCase{"wrong_checksum", "pic16f84", "blank_14bit.hex",
                       [](std::string text) {
-                        return replace_line(text, 3, ":10002000FF3FFF3FFF3FFF3FFF3FFF3FFF3FFF3F69\r\n");
+                        return replace_line(text, 3,
+                                            ":10002000FF3FFF3FFF3FFF3FFF3FFF3FFF3FFF3F69\r\n");
                       },
                       "line 3: has a wrong checksum"},
         MalformedCase{"short_count", "pic16f84", "blank_14bit.hex",
@@ -172,9 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"cell_missing", "pic16f84", "blank_14bit.hex",
                       [](std::string text) { return replace_line(text, 130, ""); },
                       "byte address 0x400E is missing: the image must give every cell of the chip"},
-        MalformedCase{"eeprom_byte_too_wide", "pic16f84a", "blank_14bit.hex",
-                      [](std::string text) { return replace_line(text, 131, ":02420000FF01BC\r\n"); },
-                      "line 131: byte address 0x4200 holds 0x01FF, more than its cell takes (0x00FF)"},
+        MalformedCase{
+            "eeprom_byte_too_wide", "pic16f84a", "blank_14bit.hex",
+            [](std::string text) { return replace_line(text, 131, ":02420000FF01BC\r\n"); },
+            "line 131: byte address 0x4200 holds 0x01FF, more than its cell takes (0x00FF)"},
         MalformedCase{"data_after_the_end", "pic16c84", "blank_14bit.hex",
                       [](std::string text) { return text + ":024000000000BE\r\n"; },
                       "line 140: follows the end record"},
@@ -184,9 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"pic12c509_image_on_a_pic12c508", "pic12c508", "blank_pic12c509.hex",
                       [](std::string text) { return text; },
                       "line 65: byte address 0x0408 is not in this chip's memory"},
-        MalformedCase{"word_too_wide_for_12_bits", "pic12c509", "blank_pic12c509.hex",
-                      [](std::string text) { return replace_line(text, 1, ":02000000FF3FC0\r\n"); },
-                      "line 1: byte address 0x0000 holds 0x3FFF, more than its cell takes (0x0FFF)"}),
+        MalformedCase{
+            "word_too_wide_for_12_bits", "pic12c509", "blank_pic12c509.hex",
+            [](std::string text) { return replace_line(text, 1, ":02000000FF3FC0\r\n"); },
+            "line 1: byte address 0x0000 holds 0x3FFF, more than its cell takes (0x0FFF)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // A run that ends on a stop (a strict violation, a signal) still writes the

@@ -67,21 +67,24 @@ TEST_P(Pic12Counter, StartsAtTheConfigurationWordThenCountsFromZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pic12, Pic12Counter,
-    ::testing::Values(
-        CounterCase{"fff_after_entry", [](std::uint16_t) { return 0; },
-                    [](std::uint16_t) -> std::uint16_t { return 0xFEE; }},
-        CounterCase{"then_000", [](std::uint16_t) { return 1; },
-                    [](std::uint16_t) -> std::uint16_t { return 0x800; }},
-        CounterCase{"last_program_word", [](std::uint16_t n) { return n; },
-                    [](std::uint16_t n) -> std::uint16_t { return static_cast<std::uint16_t>(0x800 | (n - 1)); }},
-        CounterCase{"first_id_word_right_after", [](std::uint16_t n) { return n + 1; },
-                    [](std::uint16_t) -> std::uint16_t { return 0x0A0; }},
-        CounterCase{"last_id_word", [](std::uint16_t n) { return n + 4; },
-                    [](std::uint16_t) -> std::uint16_t { return 0x0A3; }},
-        CounterCase{"nothing_beyond", [](std::uint16_t n) { return n + 5; },
-                    [](std::uint16_t) -> std::uint16_t { return 0xFFF; }},
-        CounterCase{"never_the_configuration_word_again", [](std::uint16_t) { return 1 + 0x800; },
-                    [](std::uint16_t) -> std::uint16_t { return 0x800; }}),
+    ::testing::Values(CounterCase{"fff_after_entry", [](std::uint16_t) { return 0; },
+                                  [](std::uint16_t) -> std::uint16_t { return 0xFEE; }},
+                      CounterCase{"then_000", [](std::uint16_t) { return 1; },
+                                  [](std::uint16_t) -> std::uint16_t { return 0x800; }},
+                      CounterCase{"last_program_word", [](std::uint16_t n) { return n; },
+                                  [](std::uint16_t n) -> std::uint16_t {
+                                    return static_cast<std::uint16_t>(0x800 | (n - 1));
+                                  }},
+                      CounterCase{"first_id_word_right_after",
+                                  [](std::uint16_t n) { return n + 1; },
+                                  [](std::uint16_t) -> std::uint16_t { return 0x0A0; }},
+                      CounterCase{"last_id_word", [](std::uint16_t n) { return n + 4; },
+                                  [](std::uint16_t) -> std::uint16_t { return 0x0A3; }},
+                      CounterCase{"nothing_beyond", [](std::uint16_t n) { return n + 5; },
+                                  [](std::uint16_t) -> std::uint16_t { return 0xFFF; }},
+                      CounterCase{"never_the_configuration_word_again",
+                                  [](std::uint16_t) { return 1 + 0x800; },
+                                  [](std::uint16_t) -> std::uint16_t { return 0x800; }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct EpromCase {
@@ -103,12 +106,13 @@ TEST_P(Eprom, BitsGoFromOneToZeroOnly) {
   EXPECT_TRUE(bench.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pic12, Eprom,
-                         ::testing::Values(EpromCase{"blank_takes_a_word", 0xFFF, 0xA5A, 0xA5A},
-                                           EpromCase{"ones_stay_ones_where_written_1", 0xA5A, 0x0F0, 0x050},
-                                           EpromCase{"zeros_never_come_back", 0x123, 0xFFF, 0x123},
-                                           EpromCase{"frame_bits_12_13_unused", 0xFFF, 0x3000, 0x000}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pic12, Eprom,
+    ::testing::Values(EpromCase{"blank_takes_a_word", 0xFFF, 0xA5A, 0xA5A},
+                      EpromCase{"ones_stay_ones_where_written_1", 0xA5A, 0x0F0, 0x050},
+                      EpromCase{"zeros_never_come_back", 0x123, 0xFFF, 0x123},
+                      EpromCase{"frame_bits_12_13_unused", 0xFFF, 0x3000, 0x000}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 class Pulses : public ::testing::TestWithParam<unsigned> {};
 
@@ -171,8 +175,8 @@ TEST_P(CutPulse, DoesNotCount) {
   EXPECT_EQ(bench.cell(0), 0xFFFu);
   EXPECT_EQ(bench.messages,
             std::vector<std::string>{"sim: protocol violation at " +
-                                     std::to_string(begun + GetParam().after_us) + " us: " +
-                                     GetParam().violation + " (begun at " +
+                                     std::to_string(begun + GetParam().after_us) +
+                                     " us: " + GetParam().violation + " (begun at " +
                                      std::to_string(begun) + " us); the pulse does not count"});
 }
 
@@ -187,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Pic12, UnknownCodesAreIgnored) {
   Bench bench("pic12c509");
   enter_program_mode(bench.hw);
-  for (int code : {0, 1, 3, 5, 7, 9, 0x0B, 0x18, 0x3F}) send_command(bench.hw, static_cast<std::uint8_t>(code));
+  for (int code : {0, 1, 3, 5, 7, 9, 0x0B, 0x18, 0x3F})
+    send_command(bench.hw, static_cast<std::uint8_t>(code));
   increment_address(bench.hw);
   program(bench.hw, 0x0C3, 1);
   lines_off(bench.hw);
@@ -198,8 +203,8 @@ TEST(Pic12, UnknownCodesAreIgnored) {
 
 TEST(Pic12, ANewChipIsBlankButForItsCalibrationWord) {
   for (const Model& model : models) {
-    for (const std::optional<std::uint16_t> osccal : {std::optional<std::uint16_t>{},
-                                                      std::optional<std::uint16_t>{0xC1E}}) {
+    for (const std::optional<std::uint16_t> osccal :
+         {std::optional<std::uint16_t>{}, std::optional<std::uint16_t>{0xC1E}}) {
       Bench bench(model.name, {.osccal = osccal});
       for (std::uint32_t a = 0; a < model.program_words + 4u; ++a) {
         const std::uint16_t expected =
@@ -223,12 +228,11 @@ TEST(Pic12, ProtectionHidesAndLocksAllButTheFirst64WordsForEver) {
       std::uint16_t expected;
     };
     const Read reads[] = {
-        {0, 0xFE6},  // the configuration word
-        {1, 0x800},  // 0x000
-        {0x3F, 0x83F},
-        {1, 0},      // 0x040
-        {last - 0x40, 0},  // the calibration word
-        {1, 0x0A0},  // first ID word
+        {0, 0xFE6},                // the configuration word
+        {1, 0x800},                // 0x000
+        {0x3F, 0x83F},    {1, 0},  // 0x040
+        {last - 0x40, 0},          // the calibration word
+        {1, 0x0A0},                // first ID word
     };
     for (const Read& r : reads) {
       increments(bench.hw, r.increments);

@@ -29,7 +29,8 @@ void cycle(Hardware& hw, std::uint8_t code = 8) {
 // from the erased values; the configuration word leaves protection off.
 void fill(Bench& bench) {
   for (std::uint32_t a = 0; a < 1024; ++a) bench.cell(a) = static_cast<std::uint16_t>(0x1000 | a);
-  for (std::uint32_t a = 0; a < 4; ++a) bench.cell(0x2000 + a) = static_cast<std::uint16_t>(0x0110 + a);
+  for (std::uint32_t a = 0; a < 4; ++a)
+    bench.cell(0x2000 + a) = static_cast<std::uint16_t>(0x0110 + a);
   bench.cell(0x2007) = 0x3FFB;
   for (std::uint32_t a = 0; a < 64; ++a) bench.cell(0x2100 + a) = static_cast<std::uint16_t>(a);
 }
@@ -71,68 +72,47 @@ Cells erased_chip() {
 
 struct CounterCase {
   const char* name;
-  Script steps;
-  std::uint16_t pic16f84;   // word read after the steps
+  bool load_configuration;  // first, Load Configuration
+  int increments;           // then so many Increment Address
+  bool reenter;             // then leave and enter programming mode again
+  std::uint16_t pic16f84;   // the word read after that
   std::uint16_t pic16f84a;
 };
 
 class Pic14Counter : public ::testing::TestWithParam<CounterCase> {};
 
 TEST_P(Pic14Counter, AddressesTheWordThatIsRead) {
+  const CounterCase& c = GetParam();
   for (const char* model : {"pic16f84", "pic16f84a"}) {
     Bench bench(model);
     fill(bench);
     enter_program_mode(bench.hw);
-    GetParam().steps(bench.hw);
-    const std::uint16_t expected =
-        std::string(model) == "pic16f84" ? GetParam().pic16f84 : GetParam().pic16f84a;
+    if (c.load_configuration) load_word(bench.hw, 0, 0x3FFF);
+    increments(bench.hw, c.increments);
+    if (c.reenter) restart_program_mode(bench.hw);
+    const std::uint16_t expected = std::string(model) == "pic16f84" ? c.pic16f84 : c.pic16f84a;
     EXPECT_EQ(read_word(bench.hw, 4), expected) << model;
     EXPECT_TRUE(bench.messages.empty());
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pic14, Pic14Counter,
     ::testing::Values(
-        CounterCase{"zero_after_entry", [](Hardware&) {}, 0x1000, 0x1000},
-        CounterCase{"increment_adds_one", [](Hardware& hw) { increments(hw, 3); }, 0x1003, 0x1003},
-        CounterCase{"program_memory_from_low_10_bits",
-                    [](Hardware& hw) { increments(hw, 0x401); }, 0x1001, 0x1001},
-        CounterCase{"load_configuration_to_2000", [](Hardware& hw) { load_word(hw, 0, 0x3FFF); },
-                    0x0110, 0x0110},
-        CounterCase{"2003_last_id_word",
-                    [](Hardware& hw) {
-                      load_word(hw, 0, 0x3FFF);
-                      increments(hw, 3);
-                    },
-                    0x0113, 0x0113},
-        CounterCase{"2006_device_id_on_the_f84a_only",
-                    [](Hardware& hw) {
-                      load_word(hw, 0, 0x3FFF);
-                      increments(hw, 6);
-                    },
-                    0x3FFF, 0x0562},
-        CounterCase{"2007_configuration_word",
-                    [](Hardware& hw) {
-                      load_word(hw, 0, 0x3FFF);
-                      increments(hw, 7);
-                    },
-                    0x3FFB, 0x3FFB},
-        CounterCase{"wraps_within_configuration_space",
-                    [](Hardware& hw) {
-                      load_word(hw, 0, 0x3FFF);
-                      increments(hw, 0x2000);
-                    },
-                    0x0110, 0x0110},
-        CounterCase{"counting_up_from_program_memory_reaches_2000",
-                    [](Hardware& hw) { increments(hw, 0x2000); }, 0x0110, 0x0110},
-        CounterCase{"reentry_back_to_zero",
-                    [](Hardware& hw) {
-                      load_word(hw, 0, 0x3FFF);
-                      restart_program_mode(hw);
-                    },
-                    0x1000, 0x1000}),
+        //          name                                             config  incs    reenter f84     f84a
+        CounterCase{"zero_after_entry",                              false,  0,      false,  0x1000, 0x1000},
+        CounterCase{"increment_adds_one",                            false,  3,      false,  0x1003, 0x1003},
+        CounterCase{"program_memory_from_low_10_bits",               false,  0x401,  false,  0x1001, 0x1001},
+        CounterCase{"load_configuration_to_2000",                    true,   0,      false,  0x0110, 0x0110},
+        CounterCase{"2003_last_id_word",                             true,   3,      false,  0x0113, 0x0113},
+        CounterCase{"2006_device_id_on_the_f84a_only",               true,   6,      false,  0x3FFF, 0x0562},
+        CounterCase{"2007_configuration_word",                       true,   7,      false,  0x3FFB, 0x3FFB},
+        CounterCase{"wraps_within_configuration_space",              true,   0x2000, false,  0x0110, 0x0110},
+        CounterCase{"counting_up_from_program_memory_reaches_2000",  false,  0x2000, false,  0x0110, 0x0110},
+        CounterCase{"reentry_back_to_zero",                          true,   0,      true,   0x1000, 0x1000}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 struct EffectCase {
   const char* name;
@@ -163,28 +143,36 @@ INSTANTIATE_TEST_SUITE_P(
                      load_word(hw, 2, 0x2ABC);
                      cycle(hw);
                    },
-                   [](const Cells& c) { return with(c, {{2, 0x2ABC}}); }},
+                   [](const Cells& c) {
+                     return with(c, {{2, 0x2ABC}});
+                   }},
         EffectCase{"load_data_for_data_memory_uses_8_bits",
                    [](Hardware& hw) {
                      increments(hw, 0x45);  // the EEPROM takes the low 6 bits: byte 5
                      load_word(hw, 3, 0x3FA5);
                      cycle(hw);
                    },
-                   [](const Cells& c) { return with(c, {{0x2105, 0xA5}}); }},
+                   [](const Cells& c) {
+                     return with(c, {{0x2105, 0xA5}});
+                   }},
         EffectCase{"load_configuration_loads_the_latch",
                    [](Hardware& hw) {
                      load_word(hw, 0, 0x0123);
                      increment_address(hw);
                      cycle(hw);
                    },
-                   [](const Cells& c) { return with(c, {{0x2001, 0x0123}}); }},
+                   [](const Cells& c) {
+                     return with(c, {{0x2001, 0x0123}});
+                   }},
         EffectCase{"configuration_word_at_2007",
                    [](Hardware& hw) {
                      load_word(hw, 0, 0x3FF5);
                      increments(hw, 7);
                      cycle(hw);
                    },
-                   [](const Cells& c) { return with(c, {{0x2007, 0x3FF5}}); }},
+                   [](const Cells& c) {
+                     return with(c, {{0x2007, 0x3FF5}});
+                   }},
         EffectCase{"reserved_2004_takes_no_write",
                    [](Hardware& hw) {
                      load_word(hw, 0, 0);
@@ -192,15 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
                      cycle(hw);
                    },
                    [](const Cells& c) { return c; }},
-        EffectCase{"bulk_erase_program_memory",
-                   [](Hardware& hw) { send_command(hw, 9); },
+        EffectCase{"bulk_erase_program_memory", [](Hardware& hw) { send_command(hw, 9); },
                    [](const Cells& c) { return with(c, erased_program()); }},
-        EffectCase{"bulk_erase_data_memory",
-                   [](Hardware& hw) { send_command(hw, 0x0B); },
+        EffectCase{"bulk_erase_data_memory", [](Hardware& hw) { send_command(hw, 0x0B); },
                    [](const Cells& c) { return with(c, erased_data()); }},
-        EffectCase{"cycle_without_a_load_writes_3fff",
-                   [](Hardware& hw) { cycle(hw); },
-                   [](const Cells& c) { return with(c, {{0, 0x3FFF}}); }},
+        EffectCase{"cycle_without_a_load_writes_3fff", [](Hardware& hw) { cycle(hw); },
+                   [](const Cells& c) {
+                     return with(c, {{0, 0x3FFF}});
+                   }},
         EffectCase{"unknown_codes_are_ignored_and_take_no_frame",
                    [](Hardware& hw) {
                      for (int code : {0x0A, 0x0C, 0x0F, 0x10, 0x19, 0x28, 0x3F}) {
@@ -211,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                      load_word(hw, 2, 0x0077);
                      cycle(hw);
                    },
-                   [](const Cells& c) { return with(c, {{1, 0x0077}}); }}),
+                   [](const Cells& c) {
+                     return with(c, {{1, 0x0077}});
+                   }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Pic14, ReadsProgramAndDataMemory) {
@@ -274,25 +263,21 @@ TEST_P(CycleTime, ACommandInsideTheCycleLosesTheWrite) {
     } else {
       EXPECT_EQ(read, 0x3FFFu) << c.model << " after " << after;
       EXPECT_EQ(bench.messages,
-                std::vector<std::string>{"sim: protocol violation at " +
-                                         std::to_string(begun + after) +
-                                         " us: command during a programming cycle (begun at " +
-                                         std::to_string(begun) + " us, " +
-                                         std::to_string(c.cycle_us) +
-                                         " us long); the write is lost"});
+                std::vector<std::string>{
+                    "sim: protocol violation at " + std::to_string(begun + after) +
+                    " us: command during a programming cycle (begun at " + std::to_string(begun) +
+                    " us, " + std::to_string(c.cycle_us) + " us long); the write is lost"});
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pic14, CycleTime,
-                         ::testing::Values(CycleCase{"pic16f84", 8, 10'000},
-                                           CycleCase{"pic16c84", 8, 10'000},
-                                           CycleCase{"pic16f84a", 8, 8'000},
-                                           CycleCase{"pic16f84a", 0x18, 4'000}),
-                         [](const auto& p) {
-                           return std::string(p.param.model) + "_code_" +
-                                  std::to_string(p.param.code);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pic14, CycleTime,
+    ::testing::Values(CycleCase{"pic16f84", 8, 10'000}, CycleCase{"pic16c84", 8, 10'000},
+                      CycleCase{"pic16f84a", 8, 8'000}, CycleCase{"pic16f84a", 0x18, 4'000}),
+    [](const auto& p) {
+      return std::string(p.param.model) + "_code_" + std::to_string(p.param.code);
+    });
 
 TEST(Pic14, VppFallingInsideACycleLosesTheWrite) {
   Bench bench("pic16f84");
@@ -303,11 +288,10 @@ TEST(Pic14, VppFallingInsideACycleLosesTheWrite) {
   bench.wait_us(5'000);
   restart_program_mode(bench.hw);
   EXPECT_EQ(read_word(bench.hw, 4), 0x3FFFu);
-  EXPECT_EQ(bench.messages,
-            std::vector<std::string>{"sim: protocol violation at " + std::to_string(begun + 5'010) +
-                                     " us: Vpp fell during a programming cycle (begun at " +
-                                     std::to_string(begun) +
-                                     " us, 10000 us long); the write is lost"});
+  EXPECT_EQ(bench.messages, std::vector<std::string>{
+                                "sim: protocol violation at " + std::to_string(begun + 5'010) +
+                                " us: Vpp fell during a programming cycle (begun at " +
+                                std::to_string(begun) + " us, 10000 us long); the write is lost"});
 }
 
 // Microchip's sequence: Load Configuration 0x3FFF, seven increments to the
@@ -364,8 +348,7 @@ TEST_P(Protection, HidesMemoryUntilTheDisableSequenceErasesTheChip) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pic14, Protection,
-    ::testing::Values(ProtectCase{"pic16f84", 0x000F, true},
-                      ProtectCase{"pic16f84a", 0x0003, true},
+    ::testing::Values(ProtectCase{"pic16f84", 0x000F, true}, ProtectCase{"pic16f84a", 0x0003, true},
                       ProtectCase{"pic16f84", 0x3FEF, false},  // the 16F84 wants all of 13-4
                       ProtectCase{"pic16c84", 0x3FEF, true},   // the 16C84 has bit 4 alone
                       ProtectCase{"pic16c84", 0x3FFF, false}),

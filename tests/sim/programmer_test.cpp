@@ -41,8 +41,8 @@ TEST_P(LevelRead, ThroughTheCircuit) {
   std::optional<bool> drive = c.chip_drives;
   sim::ProgrammerOptions options;
   options.message = [](const std::string&) {};
-  sim::Programmer programmer(options, c.chip_in_socket ? std::make_unique<PuppetChip>(drive)
-                                                       : nullptr);
+  sim::Programmer programmer(options,
+                             c.chip_in_socket ? std::make_unique<PuppetChip>(drive) : nullptr);
   programmer.set_lines({false, c.pc_data, true});
   EXPECT_EQ(programmer.read_data_in(), c.level);
 }
@@ -87,10 +87,10 @@ TEST(Programmer, StrictStopsOnceAtTheFirstViolationAndTellsEveryOne) {
     lower_lines(bench.hw, bench.hw.line_port.vpp_mask);
   }
   EXPECT_EQ(bench.strict_stops, 1);
-  EXPECT_EQ(bench.messages, (std::vector<std::string>{
-                                "sim: protocol violation at 0 us: Vpp rose",
-                                "sim: protocol violation at 7 us: Vpp rose",
-                                "sim: protocol violation at 14 us: Vpp rose"}));
+  EXPECT_EQ(bench.messages,
+            (std::vector<std::string>{"sim: protocol violation at 0 us: Vpp rose",
+                                      "sim: protocol violation at 7 us: Vpp rose",
+                                      "sim: protocol violation at 14 us: Vpp rose"}));
 }
 
 }  // namespace

@@ -41,22 +41,22 @@ TEST_P(Entry, NeedsClockAndDataLowWhenVppRises) {
 
 INSTANTIATE_TEST_SUITE_P(
     SerialDecoder, Entry,
-    ::testing::Values(
-        EntryCase{"low_low", false, false, true, nullptr},
-        EntryCase{"clock_high", true, false, false,
-                  "Vpp rose with CLOCK high; programming mode not entered"},
-        EntryCase{"data_high", false, true, false,
-                  "Vpp rose with DATA high; programming mode not entered"},
-        EntryCase{"both_high", true, true, false,
-                  "Vpp rose with CLOCK and DATA high; programming mode not entered"}),
+    ::testing::Values(EntryCase{"low_low", false, false, true, nullptr},
+                      EntryCase{"clock_high", true, false, false,
+                                "Vpp rose with CLOCK high; programming mode not entered"},
+                      EntryCase{"data_high", false, true, false,
+                                "Vpp rose with DATA high; programming mode not entered"},
+                      EntryCase{"both_high", true, true, false,
+                                "Vpp rose with CLOCK and DATA high; programming mode not entered"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SerialDecoder, ClockRisingWithVppInOneWriteIsAnEntryWithClockHigh) {
   RecordingChip chip;
   PinDriver pins(chip);
   pins.set(true, false, true);
-  EXPECT_EQ(chip.violations().take(),
-            (std::vector<Violation>{{0, "Vpp rose with CLOCK high; programming mode not entered"}}));
+  EXPECT_EQ(
+      chip.violations().take(),
+      (std::vector<Violation>{{0, "Vpp rose with CLOCK high; programming mode not entered"}}));
   EXPECT_TRUE(chip.events.empty());
 }
 
@@ -85,12 +85,11 @@ TEST_P(Hold, FirstClockEdgeWaitsAfterVppRises) {
 
 INSTANTIATE_TEST_SUITE_P(
     SerialDecoder, Hold,
-    ::testing::Values(
-        HoldCase{"pic16f84", 0, "clock edge 0 us after Vpp rose (hold time 5 us)"},
-        HoldCase{"pic16f84a", 4, "clock edge 4 us after Vpp rose (hold time 5 us)"},
-        HoldCase{"pic16c84", 5, nullptr},
-        HoldCase{"pic12c508", 1, "clock edge 1 us after Vpp rose (hold time 2 us)"},
-        HoldCase{"pic12c509", 2, nullptr}),
+    ::testing::Values(HoldCase{"pic16f84", 0, "clock edge 0 us after Vpp rose (hold time 5 us)"},
+                      HoldCase{"pic16f84a", 4, "clock edge 4 us after Vpp rose (hold time 5 us)"},
+                      HoldCase{"pic16c84", 5, nullptr},
+                      HoldCase{"pic12c508", 1, "clock edge 1 us after Vpp rose (hold time 2 us)"},
+                      HoldCase{"pic12c509", 2, nullptr}),
     [](const auto& p) {
       return std::string(p.param.model) + "_after_" + std::to_string(p.param.first_edge_after);
     });
@@ -102,9 +101,9 @@ TEST(SerialDecoder, AssemblesCommandsAndFramesLeastSignificantBitFirst) {
   pins.bits(0x02, 6);  // starts at 5 us, 12 us long
   pins.frame(0x2A5C);
   pins.bits(0x26, 6);  // 6 with the unused top bit set: a 6-bit code, not 6
-  const std::vector<DecodedEvent> expected = {
-      {"entered", 0}, {"start", 5}, {"command", 16, 2}, {"loaded", 48, 2u << 16 | 0x2A5C},
-      {"start", 49}, {"command", 60, 0x26}};
+  const std::vector<DecodedEvent> expected = {{"entered", 0},     {"start", 5},
+                                              {"command", 16, 2}, {"loaded", 48, 2u << 16 | 0x2A5C},
+                                              {"start", 49},      {"command", 60, 0x26}};
   EXPECT_EQ(chip.events, expected);
   EXPECT_TRUE(chip.violations().take().empty());
 }
@@ -124,9 +123,9 @@ TEST(SerialDecoder, DrivesDataFromTheSecondToTheFifteenthRisingClockOfAReadFrame
     pins.now += 1;
   }
   std::vector<std::optional<bool>> expected(16, false);
-  expected[0] = std::nullopt;  // start bit
-  expected[1] = true;          // bit 0
-  expected[14] = true;         // bit 13
+  expected[0] = std::nullopt;   // start bit
+  expected[1] = true;           // bit 0
+  expected[14] = true;          // bit 13
   expected[15] = std::nullopt;  // released at the 16th
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(pins.driven(), std::nullopt);
@@ -178,12 +177,12 @@ TEST_P(Gap, AtLeastOneMicrosecondAfterACommand) {
 
 INSTANTIATE_TEST_SUITE_P(
     SerialDecoder, Gap,
-    ::testing::Values(
-        GapCase{"frame_0us", 0, true, "data frame began 0 us after its command (at least 1 us)"},
-        GapCase{"frame_1us", 1, true, nullptr},
-        GapCase{"command_0us", 0, false,
-                "command began 0 us after the previous one (at least 1 us)"},
-        GapCase{"command_1us", 1, false, nullptr}),
+    ::testing::Values(GapCase{"frame_0us", 0, true,
+                              "data frame began 0 us after its command (at least 1 us)"},
+                      GapCase{"frame_1us", 1, true, nullptr},
+                      GapCase{"command_0us", 0, false,
+                              "command began 0 us after the previous one (at least 1 us)"},
+                      GapCase{"command_1us", 1, false, nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -21,21 +21,21 @@
 namespace mova::test {
 
 inline std::unique_ptr<sim::SerialChip> new_chip(std::string_view model,
-                                                  const sim::ChipOptions& options = {}) {
+                                                 const sim::ChipOptions& options = {}) {
   std::string error;
   std::unique_ptr<sim::SerialChip> chip = sim::make_chip(model, options, error);
   EXPECT_TRUE(chip) << error;
   return chip;
 }
 
-inline bool twelve_bit(std::string_view model) { return model.substr(0, 5) == "pic12"; }
+inline bool twelve_bit(std::string_view model) {
+  return model.substr(0, 5) == "pic12";
+}
 
 struct Bench {
   explicit Bench(std::unique_ptr<sim::Chip> socket, FrameGap gap = FrameGap::four_bit_delays,
                  bool strict = false)
-      : chip(socket.get()),
-        programmer(options(strict), std::move(socket)),
-        hw(registers, gap) {
+      : chip(socket.get()), programmer(options(strict), std::move(socket)), hw(registers, gap) {
     registers.attach(&programmer);
     hw.line_port.unit_delay_count = 100;
     hw.line_port.bit_delay_count = 10;
@@ -143,7 +143,7 @@ class RecordingChip : public sim::Chip, private sim::CommandSet {
   std::optional<bool> driven_data(std::uint64_t) override { return decoder_.driven_data(); }
 
   std::vector<DecodedEvent> events;
-  std::vector<bool> falling_bits;  // DATA at each falling clock with Vpp up
+  std::vector<bool> falling_bits;           // DATA at each falling clock with Vpp up
   std::vector<std::uint64_t> rising_times;  // of the clock, with Vpp up
   std::uint16_t read_answer = 0;
 
@@ -152,8 +152,9 @@ class RecordingChip : public sim::Chip, private sim::CommandSet {
   void left(std::uint64_t t) override { events.push_back({"left", t}); }
   void command_starting(std::uint64_t t) override { events.push_back({"start", t}); }
   sim::Frame frame_of(std::uint8_t code) const override {
-    return code == 4 ? sim::Frame::data_out
-                     : code == 0 || code == 2 ? sim::Frame::data_in : sim::Frame::none;
+    return code == 4                ? sim::Frame::data_out
+           : code == 0 || code == 2 ? sim::Frame::data_in
+                                    : sim::Frame::none;
   }
   void command(std::uint8_t code, std::uint64_t t) override {
     events.push_back({"command", t, code});
@@ -187,11 +188,14 @@ struct RecordingBench {
 };
 
 inline void PrintTo(const DecodedEvent& e, std::ostream* os) {
-  *os << "{" << e.what << " at " << e.time_us << " us, 0x" << std::hex << e.value << std::dec << "}";
+  *os << "{" << e.what << " at " << e.time_us << " us, 0x" << std::hex << e.value << std::dec
+      << "}";
 }
 
 }  // namespace mova::test
 
 namespace mova::sim {
-inline void PrintTo(const Violation& v, std::ostream* os) { *os << violation_line(v); }
+inline void PrintTo(const Violation& v, std::ostream* os) {
+  *os << violation_line(v);
+}
 }  // namespace mova::sim

@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"chip=none", nullptr}, KeyCase{"chip=pic16f84", nullptr},
         KeyCase{"chip=pic16f84a", nullptr}, KeyCase{"chip=pic16c84", nullptr},
         KeyCase{"chip=pic12c508", nullptr}, KeyCase{"chip=pic12c509", nullptr},
-        KeyCase{"chip=pic12c509,osccal=0xc7f,pulses=100,fail=0x3FF,realtime,strict,stats",
-                nullptr},
+        KeyCase{"chip=pic12c509,osccal=0xc7f,pulses=100,fail=0x3FF,realtime,strict,stats", nullptr},
         KeyCase{"chip=pic16f84,fail=0x2100", nullptr},
         KeyCase{"chip=pic16f84,fail=0x213F", nullptr},
         KeyCase{"chip=pic16f84a,fail=0x2007", nullptr},
@@ -107,25 +106,27 @@ TEST(Sim, StrictEndsTheRunAtTheFirstViolationWithTheTraceComplete) {
             "sim: protocol violation at 1 us: clock edge 1 us after Vpp rose (hold time 5 us)\n");
   const Vcd vcd = parse_vcd(dir.read("t.vcd"));
   EXPECT_EQ(vcd.count("clock", '1'), 1) << "the edge that broke the rule is in the trace";
-  EXPECT_EQ(vcd.final_values(), (std::map<std::string, char>{
-                                    {"clock", '0'}, {"data", '0'}, {"vpp", '0'}, {"data_in", 'x'}}));
+  EXPECT_EQ(
+      vcd.final_values(),
+      (std::map<std::string, char>{{"clock", '0'}, {"data", '0'}, {"vpp", '0'}, {"data_in", 'x'}}));
 }
 
 TEST(Sim, WithoutStrictViolationsAreToldAndTheRunGoesOn) {
   StderrCapture err;
   PortBench port("sim:chip=pic12c509,stats", nullptr, FrameGap::fifteen_unit_delays);
   ASSERT_TRUE(port.backend) << port.error;
-  raise_lines(port.hw, static_cast<std::uint8_t>(port.hw.line_port.vpp_mask |
-                                                 port.hw.line_port.data_mask));
+  raise_lines(port.hw,
+              static_cast<std::uint8_t>(port.hw.line_port.vpp_mask | port.hw.line_port.data_mask));
   lines_off(port.hw);
   enter_program_mode(port.hw);
   increment_address(port.hw);
   EXPECT_EQ(read_word(port.hw, 4), 0xFFFu);
   lines_off(port.hw);
   port.close();
-  EXPECT_EQ(err.text(),
-            "sim: protocol violation at 0 us: Vpp rose with DATA high; programming mode not entered\n"
-            "sim: delays requested 522250 us\n");
+  EXPECT_EQ(
+      err.text(),
+      "sim: protocol violation at 0 us: Vpp rose with DATA high; programming mode not entered\n"
+      "sim: delays requested 522250 us\n");
 }
 
 TEST(Sim, StrictTimerTestRunWithAChipEndsWithStatusFour) {
