@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "c509/flow.h"
+#include "port/launch.h"
+
+int main(int argc, char** argv) {
+  mova::c509::Flow flow;
+  return mova::launch(flow, argc, argv);
+}

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/confirm.h"
+#include "core/config_questions.h"
 
 namespace mova::f84 {
 
@@ -14,79 +14,26 @@ constexpr std::uint16_t pwrte_bit = 0x0008;
 constexpr std::uint16_t cp_bits_16f84 = 0x3FF0;
 constexpr std::uint16_t cp_bit_16c84 = 0x0010;
 
-enum class PassEnd { confirmed, repeat, input_ended };
-
-// One question; bound is the lowest answer that makes the pass invalid.
-struct Question {
-  std::string_view prompt;
-  int bound;
-};
-
-// Asks one question. value is the answer for the caller to turn into bits,
-// or 0 for any answer that sets nothing (negative numbers included); an
-// answer out of range or not a number marks the pass invalid.
-PassEnd ask(Console& console, const Question& question, int& value, bool& valid) {
-  console.print(question.prompt);
-  const Answer answer = console.read_answer();
-  value = 0;
-  switch (answer.kind) {
-    case AnswerKind::end_of_input:
-      return PassEnd::input_ended;
-    case AnswerKind::not_a_number:
-      valid = false;
-      break;
-    case AnswerKind::number:
-      if (answer.value >= question.bound) {
-        valid = false;
-      } else if (answer.value > 0) {
-        value = answer.value;
-      }
-      break;
-  }
-  return PassEnd::repeat;
-}
-
-PassEnd one_pass(Console& console, bool opt_c84, std::uint16_t& word) {
-  const Question oscillator{"　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- ", 4};
-  const Question power_up{opt_c84 ? "　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- "
-                                  : "　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- ",
-                          2};
-  const Question watchdog{"　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- ", 2};
-  const Question protection{"　４．コードプロテクト設定( protected = 0, protection off = 1 ) -- ",
-                            2};
-
-  console.put_line("\n＊＊　コンフィグレーション設定　＊＊\n");
-  bool valid = true;
-  int osc = 0, pwrt = 0, wdt = 0, cp = 0;
-  if (ask(console, oscillator, osc, valid) == PassEnd::input_ended) return PassEnd::input_ended;
-  if (ask(console, power_up, pwrt, valid) == PassEnd::input_ended) return PassEnd::input_ended;
-  if (ask(console, watchdog, wdt, valid) == PassEnd::input_ended) return PassEnd::input_ended;
-  if (ask(console, protection, cp, valid) == PassEnd::input_ended) return PassEnd::input_ended;
-  if (!valid) return PassEnd::repeat;
-
-  word = static_cast<std::uint16_t>(osc & osc_bits);
-  if (pwrt == 1) word |= pwrte_bit;
-  if (wdt == 1) word |= wdte_bit;
-  if (cp == 1) word |= opt_c84 ? cp_bit_16c84 : cp_bits_16f84;
-
-  console.put_line("\nコンフィグレーションの設定は以下のようになっています\n");
-  print_config_word(console, word, opt_c84);
-  const Answer answer = confirm_answer(console, "ＯＫならば １，再設定は ０ ---- ");
-  if (answer.kind == AnswerKind::end_of_input) return PassEnd::input_ended;
-  return answer.is(1) ? PassEnd::confirmed : PassEnd::repeat;
-}
-
 }  // namespace
 
 int config_dialog(Console& console, ProgramImage& image, const DeviceLimits& limits,
                   bool opt_c84) {
-  std::uint16_t word = 0;
-  while (true) {
-    const PassEnd end = one_pass(console, opt_c84, word);
-    if (end == PassEnd::input_ended) return 1;
-    if (end == PassEnd::confirmed) break;
-  }
-  image.config_cells[limits.config_word_address - limits.config_base] = word;
+  const std::uint16_t cp_bits = opt_c84 ? cp_bit_16c84 : cp_bits_16f84;
+  const ConfigQuestion questions[] = {
+      {"", "　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- ", {0, 1, 2, 3}, 4},
+      {"",
+       opt_c84 ? "　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- "
+               : "　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- ",
+       {0, pwrte_bit},
+       2},
+      {"", "　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- ", {0, wdte_bit}, 2},
+      {"", "　４．コードプロテクト設定( protected = 0, protection off = 1 ) -- ", {0, cp_bits}, 2},
+  };
+  const auto word = ask_config_word(console, questions, [opt_c84](Console& out, std::uint16_t w) {
+    print_config_word(out, w, opt_c84);
+  });
+  if (!word) return 1;
+  image.config_cells[limits.config_word_address - limits.config_base] = *word;
   if (image.config_end < limits.config_word_address) image.config_end = limits.config_word_address;
   image.has_config_word = true;
   image.has_config = true;

@@ -1,0 +1,56 @@
+// The erase check of a one-time-programmable chip: every word must still be
+// unprogrammed, except the factory oscillator calibration at the last
+// program address, whose value is shown.
+#include "c509/c509_run.h"
+#include "core/frames.h"
+
+namespace mova::c509 {
+
+int blank_check(C509Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  const int program_last = run.limits.program_last;
+  console.put_line("イレーズチェック開始\n");
+  enter_program_mode(hw);  // the counter is at the configuration word
+
+  const unsigned config = read_word(hw, 4) & 0x1Fu;
+  if (config != 0x1F) {
+    console.print("イレース Ｅｒｒ発生！\n");
+    console.format("configuration word [ %03xH ]\n", config);
+    return 1;
+  }
+  increment_address(hw);
+
+  unsigned calibration = 0;
+  for (int address = 0; address <= program_last; ++address) {
+    console.format("[ %04xH ]\r", static_cast<unsigned>(address));
+    const unsigned word = read_word(hw, 4) & 0xFFFu;
+    if (address == program_last) {
+      calibration = word;
+    } else if (word != 0xFFF) {
+      console.print("イレース Ｅｒｒ発生！\n");
+      console.format("address [ %04xH ]  ", static_cast<unsigned>(address));
+      console.format("rom [ %03xH ]\n", word);
+      return 1;
+    }
+    increment_address(hw);
+  }
+
+  for (unsigned id = 0; id < 4; ++id) {
+    console.format("[ ID %01xH ]\r", id);
+    const unsigned word = read_word(hw, 4) & 0xFu;
+    if (word != 0xF) {
+      console.print("イレース Ｅｒｒ発生！\n");
+      console.format("address [ ID %01xH ]  ", id);
+      console.format("rom [ %03xH ]\n", word);
+      return 1;
+    }
+    increment_address(hw);
+  }
+
+  console.put_line("イレーズチェック完了\n");
+  console.format("ＯＳＣ校正値 ---- [ %03xH ]\n\n", calibration);
+  return 0;
+}
+
+}  // namespace mova::c509

@@ -1,0 +1,28 @@
+// What mova509's chip operations share during one run.
+#pragma once
+
+#include "c509/run_options.h"
+#include "core/hex_image.h"
+#include "core/run_flow.h"
+
+namespace mova::c509 {
+
+struct C509Run {
+  C509Run(Session& run_session, const RunOptions& run_options)
+      : session(run_session), options(run_options), limits(pic12c509_limits(run_options.opt_c508)) {
+    init_image(image, limits);
+  }
+  Session& session;
+  const RunOptions& options;
+  DeviceLimits limits;
+  ProgramImage image;
+};
+
+// The operations; each returns 0 when it completed and 1 when it stopped
+// (a reported failure, a mismatch, or the user declined).
+int program_and_verify(C509Run& run);
+int read_out(C509Run& run);
+int blank_check(C509Run& run);
+int show_calibration(C509Run& run);
+
+}  // namespace mova::c509

@@ -1,0 +1,29 @@
+#include "c509/config_dialog.h"
+
+#include "c509/config_word.h"
+#include "core/config_questions.h"
+
+namespace mova::c509 {
+
+namespace {
+
+// The bar over "ＭＣＬＲ" marks the active-low pin name: "２．" takes four
+// columns on the console and the four letters eight.
+constexpr ConfigQuestion questions[] = {
+    {"", "１．ＯＳＣ設定( LP = 0, XT = 1, INTRC = 2, EXTRC = 3 ) -- ", {0x0, 0x1, 0x2, 0x3}, 4},
+    {"    ________\n", "２．ＭＣＬＲ設定( INT Vdd = 0, Enabled = 1 ) -- ", {0x0, 0x10}, 2},
+    {"", "３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- ", {0x0, 0x04}, 2},
+    {"", "４．コードプロテクト設定( Protected = 0, Protection Off = 1 ) -- ", {0x0, 0x08}, 2},
+};
+
+}  // namespace
+
+int config_dialog(C509Run& run) {
+  const auto word = ask_config_word(run.session.console, questions, print_config_word);
+  if (!word) return 1;
+  run.image.config_word = static_cast<std::uint16_t>(*word | config_unused_bits);
+  run.image.has_config_word = true;
+  return 0;
+}
+
+}  // namespace mova::c509

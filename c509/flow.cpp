@@ -1,0 +1,40 @@
+#include "c509/flow.h"
+
+#include <memory>
+
+#include "c509/c509_run.h"
+
+namespace mova::c509 {
+
+std::string_view Flow::banner_title() const {
+  return "ＰＩＣ１２Ｃ５０９ シリアルポートライター　  Ｖｒ０．０２";
+}
+
+void Flow::print_usage(Console& console) const {
+  static constexpr std::string_view lines[] = {
+      "\n ******* 使用法 ******* \n",
+      "C:>mova509 [ｵﾌﾟｼｮﾝ] [ｵﾌﾟｼｮﾝ] [filename]",
+      "--------------------------------------------------",
+      "  filename         プログラム書き込み",
+      "  /v filename      ヴェリファイチェック",
+      "  /r filename      プログラム読みだし",
+      "  /e               イレーズチェック",
+      "  /8               Ｃ５０８モード",
+      "  /d               校正確認表示",
+      "  /cXXX filename   校正値付き書き込み（１６進数）",
+      "（デホルトの入力ファイル名は [XXXXXXXX.hex] です）",
+      "（！ファイルは カレントディレクトリ 内のみです！）",
+      "--------------------------------------------------",
+  };
+  for (std::string_view line : lines) console.put_line(line);
+}
+
+int Flow::run_operation(Session& session) {
+  auto run = std::make_unique<C509Run>(session, options_);
+  if (options_.opt_read) return read_out(*run);
+  if (options_.opt_blank_check) return blank_check(*run);
+  if (options_.opt_show_cal) return show_calibration(*run);
+  return program_and_verify(*run);
+}
+
+}  // namespace mova::c509

@@ -1,0 +1,39 @@
+// mova509's side of the shared run flow: its banner, usage screen, options
+// and operations.
+#pragma once
+
+#include "c509/run_options.h"
+#include "core/run_flow.h"
+
+namespace mova::c509 {
+
+class Flow : public ProgramFlow {
+ public:
+  std::string_view program_name() const override { return "mova509"; }
+  std::string_view banner_title() const override;
+  FrameGap frame_gap() const override { return FrameGap::fifteen_unit_delays; }
+  void print_usage(Console& console) const override;
+  bool take_option(std::string_view argument, Console& console) override {
+    return c509::take_option(argument, options_, console);
+  }
+  FileArgument& file_argument() override { return options_; }
+  bool timer_test_requested() const override { return options_.opt_timer_test; }
+  bool needs_input_file() const override {
+    return !options_.opt_blank_check && !options_.opt_read && !options_.opt_show_cal &&
+           !options_.opt_timer_test;
+  }
+  bool wants_output_file() const override { return options_.opt_read; }
+  bool refuses_file_name() const override {
+    return options_.opt_show_cal || options_.opt_blank_check;
+  }
+  // port_init has just switched the lines off; mova509 leaves it at that.
+  bool lines_off_after_settings_error() const override { return false; }
+  int run_operation(Session& session) override;
+
+  const RunOptions& options() const { return options_; }
+
+ private:
+  RunOptions options_;
+};
+
+}  // namespace mova::c509

@@ -1,1 +1,0 @@
-namespace mova::c509 {}

@@ -1,0 +1,218 @@
+// Writing a one-time-programmable chip from the image and checking it: the
+// program words, the ID words, then the configuration word, each programmed
+// with the pulse loop; then the whole image read back after entering
+// programming mode afresh. /v runs the check alone.
+#include <algorithm>
+#include <functional>
+
+#include "c509/c509_run.h"
+#include "c509/config_dialog.h"
+#include "c509/config_word.h"
+#include "c509/program_word.h"
+#include "core/confirm.h"
+#include "core/frames.h"
+#include "core/hex_reader.h"
+
+namespace mova::c509 {
+
+namespace {
+
+// Code protection hides program memory from here up as soon as the
+// configuration word that enables it has been programmed.
+constexpr int first_protected_address = 0x040;
+
+enum class Area { program, id, config };
+
+struct Compared {
+  bool equal;
+  std::uint16_t file;
+  std::uint16_t rom;
+};
+
+// One word's write or check at the chip's current address.
+using WordStep = std::function<Compared(std::uint16_t cell, std::uint16_t mask, Pulse pulse)>;
+
+void report(Console& console, std::string_view header, Area area, unsigned index,
+            const Compared& compared) {
+  console.print(header);
+  switch (area) {
+    case Area::program:
+      console.format("address [ %04xH ]  ", index);
+      console.format("file [ %04xH ]  ", static_cast<unsigned>(compared.file));
+      console.format("rom [ %04xH ]\n", static_cast<unsigned>(compared.rom));
+      break;
+    case Area::id:
+      console.format("address [ ID %02xH ]  ", index);
+      console.format("file [ %02xH ]  ", static_cast<unsigned>(compared.file));
+      console.format("rom [ %02xH ]\n", static_cast<unsigned>(compared.rom));
+      break;
+    case Area::config:
+      console.print("address [ 0fffH ]  ");
+      console.format("file [ %04xH ]  ", static_cast<unsigned>(compared.file | config_unused_bits));
+      console.format("rom [ %04xH ]\n", static_cast<unsigned>(compared.rom | config_unused_bits));
+      break;
+  }
+}
+
+// The passes over the image's areas, shared by the write and verify stages.
+// Keeps the current address in step with the chip's counter.
+class Passes {
+ public:
+  Passes(C509Run& run, std::string_view header, WordStep step)
+      : run_(run), console_(run.session.console), hw_(run.session.hw), header_(header),
+        step_(std::move(step)) {}
+
+  // Enters programming mode; the first increment takes the counter from the
+  // configuration word to address 0.
+  void start() {
+    enter_program_mode(hw_);
+    increment_address(hw_);
+    current_ = 0;
+  }
+
+  bool program(int last) {
+    for (int address = 0; address <= last; ++address) {
+      console_.format("[ %04xH ]\r", static_cast<unsigned>(address));
+      const std::uint16_t cell = run_.image.program_cells[address];
+      if (cell != 0xFFFF && !word(cell, 0xFFF, Pulse::program_word, Area::program, address)) {
+        return false;
+      }
+      advance();
+    }
+    console_.print("\n");
+    return true;
+  }
+
+  bool ids() {
+    const int first_id = run_.limits.program_last + 1;
+    while (current_ < first_id) advance();
+    for (int address = first_id; address <= run_.image.config_end; ++address) {
+      const int index = address - first_id;
+      console_.format("[ ID %02xH ]\r", static_cast<unsigned>(index));
+      const std::uint16_t cell = run_.image.config_cells[index];
+      if (cell != 0xFFFF && !word(cell, 0xF, Pulse::program_word, Area::id, index)) return false;
+      advance();
+    }
+    console_.print("\n");
+    return true;
+  }
+
+  // The counter reaches the configuration word only through a new entry.
+  bool config() {
+    console_.print("[ 0fffH ]\r");
+    restart_program_mode(hw_);
+    const std::uint16_t cell = run_.image.config_word;
+    return cell == 0xFFFF || word(cell, 0x1F, Pulse::config_word, Area::config, 0);
+  }
+
+ private:
+  void advance() {
+    increment_address(hw_);
+    ++current_;
+  }
+
+  bool word(std::uint16_t cell, std::uint16_t mask, Pulse pulse, Area area, int index) {
+    const Compared compared = step_(cell, mask, pulse);
+    if (!compared.equal) report(console_, header_, area, static_cast<unsigned>(index), compared);
+    return compared.equal;
+  }
+
+  C509Run& run_;
+  Console& console_;
+  Hardware& hw_;
+  std::string_view header_;
+  WordStep step_;
+  int current_ = 0;
+};
+
+// The headings of one stage's passes, printed exactly.
+struct StageTexts {
+  std::string_view program;
+  std::string_view ids;
+  std::string_view config;
+};
+
+constexpr StageTexts write_texts = {"プログラムコード書き込み\n", "ＩＤデータ書き込み\n",
+                                    "コンフィグワード書き込み\n"};
+constexpr StageTexts verify_texts = {"\nプログラムコードヴェリファイ\n",
+                                     "ＩＤデータヴェリファイチェック\n",
+                                     "コンフィグヴェリファイチェック\n"};
+
+// Program words up to program_last, ID words, then the configuration word,
+// each pass only when the image holds its area.
+int run_stage(C509Run& run, Passes& passes, const StageTexts& texts, int program_last) {
+  Console& console = run.session.console;
+  const ProgramImage& image = run.image;
+  passes.start();
+  if (image.has_program) {
+    console.print(texts.program);
+    if (!passes.program(program_last)) return 1;
+  }
+  if (image.has_config) {
+    console.print(texts.ids);
+    if (!passes.ids()) return 1;
+  }
+  if (image.has_program && image.has_config_word) {
+    console.print(texts.config);
+    if (!passes.config()) return 1;
+  }
+  return 0;
+}
+
+int write_stage(C509Run& run) {
+  Hardware& hw = run.session.hw;
+  Passes passes(run, "書き込みＥｒｒ発生！\n",
+                [&hw](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
+                  const WordResult result = program_word(hw, cell, mask, pulse);
+                  return Compared{result.programmed, result.file, result.rom};
+                });
+  if (run_stage(run, passes, write_texts, run.image.program_end) != 0) return 1;
+  lines_off(hw);
+  for (int i = 0; i < 20; ++i) unit_delay(hw);
+  return 0;
+}
+
+int verify_stage(C509Run& run, bool code_protected) {
+  Hardware& hw = run.session.hw;
+  Passes passes(run, "ヴェリファイＥｒｒ発生！\n",
+                [&hw](std::uint16_t cell, std::uint16_t mask, Pulse) {
+                  const auto file = static_cast<std::uint16_t>(cell & mask);
+                  const auto rom = static_cast<std::uint16_t>(read_word(hw, 4) & mask);
+                  return Compared{file == rom, file, rom};
+                });
+  int program_last = run.image.program_end;
+  if (code_protected) {
+    // The pulse loop compared these words before protection hid them; the
+    // note comes just before the program verify heading.
+    run.session.console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+    program_last = std::min(program_last, first_protected_address - 1);
+  }
+  return run_stage(run, passes, verify_texts, program_last);
+}
+
+}  // namespace
+
+int program_and_verify(C509Run& run) {
+  Console& console = run.session.console;
+  ProgramImage& image = run.image;
+  const bool writing = !run.options.opt_verify;
+  const HexLoadOptions load_options{run.options.file_name, print_config_word, run.options.opt_verify,
+                                    run.options.opt_cal_value, run.options.cal_value};
+  if (load_hex_file(run.session, image, run.limits, load_options) != 0) return 1;
+  if (writing && image.has_program && !image.has_config_word) {
+    if (config_dialog(run) != 0) return 1;
+  }
+  if (writing) {
+    if (!confirm(console, "書き込み実行は １，中止は ０ ---- ")) return 1;
+    if (write_stage(run) != 0) return 1;
+  }
+  const bool code_protected = writing && image.has_program && image.has_config_word &&
+                              image.config_word != 0xFFFF &&
+                              (image.config_word & config_code_protect_off) == 0;
+  if (verify_stage(run, code_protected) != 0) return 1;
+  console.put_line(writing ? "\nプログラムデータ書き込み完了\n"
+                           : "\nプログラムデータヴェリファイ完了\n");
+  return 0;
+}
+
+}  // namespace mova::c509

@@ -1,0 +1,34 @@
+// Reading a chip into a new HEX file: the configuration word first (the
+// counter starts there), then every program word, then the ID words.
+#include "c509/c509_run.h"
+#include "core/frames.h"
+#include "core/hex_writer.h"
+
+namespace mova::c509 {
+
+int read_out(C509Run& run) {
+  Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
+  ProgramImage& image = run.image;
+  console.put_line("プログラムリード\n");
+  enter_program_mode(hw);
+  image.config_word = read_word(hw, 4);
+  console.put_line("[configuration word]");
+  increment_address(hw);
+  for (int address = 0; address <= run.limits.program_last; ++address) {
+    console.format("[ %04xH ]\r", static_cast<unsigned>(address));
+    image.program_cells[address] = read_word(hw, 4);
+    increment_address(hw);
+  }
+  console.print("\n");
+  // The ID words hold four bits; the rest of what the chip sends is not kept.
+  for (unsigned id = 0; id < 4; ++id) {
+    console.format("[ ID %01xH ]\r", id);
+    image.config_cells[id] = static_cast<std::uint16_t>(read_word(hw, 4) & 0xFu);
+    increment_address(hw);
+  }
+  console.print("\n");
+  return write_hex_file(run.session.files.hex_stream, image, run.limits, console);
+}
+
+}  // namespace mova::c509

@@ -1,0 +1,83 @@
+// Programming a new chip, verifying it and reading it back, on both models,
+// and where the oscillator calibration word comes from.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/c509/c509_blackbox.h"
+
+namespace mova::test::c509 {
+namespace {
+
+struct Model {
+  std::string chip;     // simulator model
+  std::string option;   // "/8" for the 12C508, else none
+  std::string suffix;   // of the fixture and expected files
+};
+
+const Model models[] = {{"pic12c509", "", "509"}, {"pic12c508", "/8", "508"}};
+
+std::vector<std::string> with_mode(const Model& model, std::vector<std::string> args) {
+  if (!model.option.empty()) args.insert(args.begin(), model.option);
+  return args;
+}
+
+// The file's calibration word is absent: the chip keeps its own. The chip
+// then verifies against the file and reads back into a new file.
+TEST(Mova509RoundTrip, ProgramVerifyAndReadBack) {
+  for (const Model& model : models) {
+    SCOPED_TRACE(model.chip);
+    C509Scratch dir;
+    dir.put("prog" + model.suffix + ".hex", "prog.hex");
+
+    const RunResult program = dir.run509(with_mode(model, {"prog"}), chip_port(model.chip), "1\n");
+    EXPECT_EQ(program.out, transcript("program" + model.suffix + ".txt"));
+    EXPECT_EQ(program.err, "");
+    EXPECT_EQ(program.status, 0);
+    EXPECT_EQ(dir.read("chip.img"), expected_image("programmed" + model.suffix + ".img"));
+
+    const RunResult verify = dir.run509(with_mode(model, {"/v", "prog"}), chip_port(model.chip));
+    EXPECT_EQ(verify.out, transcript("verify" + model.suffix + ".txt"));
+    EXPECT_EQ(verify.status, 0);
+
+    const RunResult read = dir.run509(with_mode(model, {"/r", "out"}), chip_port(model.chip));
+    EXPECT_EQ(read.out, transcript("read" + model.suffix + ".txt"));
+    EXPECT_EQ(read.err, "");
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(dir.read("out.hex"), expected_image("programmed" + model.suffix + ".img"));
+    EXPECT_EQ(dir.read("chip.img"), expected_image("programmed" + model.suffix + ".img"));
+  }
+}
+
+// A chip whose calibration word is still blank (osccal=0xFFF) takes the
+// word from the file, with a warning, or the /c value in its place, with a
+// longer one; verifying prints no warning.
+TEST(Mova509RoundTrip, CalibrationWordFromTheFileOrTheCommandLine) {
+  for (const Model& model : models) {
+    SCOPED_TRACE(model.chip);
+    const std::string port = chip_port(model.chip, ",osccal=0xFFF");
+    {
+      C509Scratch dir;
+      dir.put("cal" + model.suffix + ".hex", "cal.hex");
+      const RunResult program = dir.run509(with_mode(model, {"cal"}), port, "1\n");
+      EXPECT_EQ(program.out, transcript("cal_from_file" + model.suffix + ".txt"));
+      EXPECT_EQ(program.status, 0);
+      EXPECT_EQ(dir.read("chip.img"), expected_image("cal_from_file" + model.suffix + ".img"));
+
+      const RunResult verify = dir.run509(with_mode(model, {"/v", "cal"}), port);
+      EXPECT_EQ(verify.out, transcript("cal_verify" + model.suffix + ".txt"));
+      EXPECT_EQ(verify.status, 0);
+    }
+    {
+      C509Scratch dir;
+      dir.put("cal" + model.suffix + ".hex", "cal.hex");
+      const RunResult program = dir.run509(with_mode(model, {"/cC25", "cal"}), port, "1\n");
+      EXPECT_EQ(program.out, transcript("cal_replaced" + model.suffix + ".txt"));
+      EXPECT_EQ(program.status, 0);
+      EXPECT_EQ(dir.read("chip.img"), expected_image("cal_replaced" + model.suffix + ".img"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mova::test::c509
