@@ -5,18 +5,19 @@
 namespace mova::c509 {
 
 WordResult program_word(Hardware& hw, std::uint16_t value, std::uint16_t mask, Pulse pulse) {
-  std::uint16_t v = value;
+  const auto v = static_cast<std::uint16_t>(value & mask);
   std::uint16_t r = 0;
   for (int tries = 0; tries < max_pulses; ++tries) {
-    load_word(hw, 2, v);
+    // Every try loads the word as the file gives it. Loading only the
+    // compared bits on a later try would program the bits outside the mask
+    // (the configuration word's unused bits 11-5, an ID word's upper bits)
+    // to 0 on the EPROM, for good.
+    load_word(hw, 2, value);
     send_command(hw, 8);  // Begin Programming
     wait_10ms(hw);
     if (pulse == Pulse::program_word) unit_delay(hw);
     end_programming(hw);
-    r = read_word(hw, 4);
-    // Later tries load only the masked bits.
-    v = static_cast<std::uint16_t>(v & mask);
-    r = static_cast<std::uint16_t>(r & mask);
+    r = static_cast<std::uint16_t>(read_word(hw, 4) & mask);
     if (r == v) return WordResult{true, v, r};
   }
   return WordResult{false, v, r};

@@ -15,7 +15,7 @@ enum class Pulse {
 
 struct WordResult {
   bool programmed;
-  std::uint16_t file;  // the value loaded, masked
+  std::uint16_t file;  // the file's value, masked
   std::uint16_t rom;   // the value last read back, masked
 };
 

@@ -11,31 +11,22 @@ namespace {
 // chip holds it, and the configuration word 0xFEE.
 constexpr int words_in_file = 8 + 4;
 
-// Every try after the first loads only the compared bits, so a configuration
-// word that needs more than one pulse takes its first pulse with 0xFEE and
-// the rest with 0x00E: to the chip that is a new value, which needs its own
-// pulses, and the unused bits 11-5 end up programmed.
+// Every try loads the word as the file gives it, so a word that needs N
+// pulses gets N and ends as the file says, the configuration word's unused
+// bits included.
 TEST(Mova509PulseLoop, EachWordGetsThePulsesItNeedsAndNoMore) {
-  struct Case {
-    int pulses;
-    int config_pulses;
-    std::string config_record;  // the chip's configuration word afterwards
-  };
-  const Case cases[] = {{1, 1, ":021FFE00EE0FE4\r\n"}, {3, 1 + 3, ":021FFE000E00D3\r\n"}};
   const std::string programmed = expected_image("programmed509.img");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.pulses);
+  for (const int pulses : {1, 3}) {
+    SCOPED_TRACE(pulses);
     C509Scratch dir;
     dir.put("prog509.hex", "prog.hex");
     const RunResult result = dir.run509(
-        {"prog"}, chip_port("pic12c509", ",pulses=" + std::to_string(c.pulses)), "1\n",
+        {"prog"}, chip_port("pic12c509", ",pulses=" + std::to_string(pulses)), "1\n",
         {{"MOVA_TRACE", "t.vcd"}});
     EXPECT_EQ(result.out, transcript("program509.txt"));
     EXPECT_EQ(result.status, 0);
-    std::string expected = programmed;
-    expected.replace(expected.find(":021FFE00"), c.config_record.size(), c.config_record);
-    EXPECT_TRUE(dir.read("chip.img") == expected);
-    EXPECT_EQ(count_pulses(parse_vcd(dir.read("t.vcd"))), words_in_file * c.pulses + c.config_pulses);
+    EXPECT_TRUE(dir.read("chip.img") == programmed);
+    EXPECT_EQ(count_pulses(parse_vcd(dir.read("t.vcd"))), (words_in_file + 1) * pulses);
   }
 }
 
