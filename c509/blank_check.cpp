@@ -2,6 +2,7 @@
 // unprogrammed, except the factory oscillator calibration at the last
 // program address, whose value is shown.
 #include "c509/c509_run.h"
+#include "core/chip_report.h"
 #include "core/frames.h"
 
 namespace mova::c509 {
@@ -15,7 +16,7 @@ int blank_check(C509Run& run) {
 
   const unsigned config = read_word(hw, 4) & 0x1Fu;
   if (config != 0x1F) {
-    console.print("イレース Ｅｒｒ発生！\n");
+    console.print(erase_error_header);
     console.format("configuration word [ %03xH ]\n", config);
     return 1;
   }
@@ -23,14 +24,12 @@ int blank_check(C509Run& run) {
 
   unsigned calibration = 0;
   for (int address = 0; address <= program_last; ++address) {
-    console.format("[ %04xH ]\r", static_cast<unsigned>(address));
+    print_progress(console, address);
     const unsigned word = read_word(hw, 4) & 0xFFFu;
     if (address == program_last) {
       calibration = word;
     } else if (word != 0xFFF) {
-      console.print("イレース Ｅｒｒ発生！\n");
-      console.format("address [ %04xH ]  ", static_cast<unsigned>(address));
-      console.format("rom [ %03xH ]\n", word);
+      report_not_blank(console, erase_error_header, address, word, 3);
       return 1;
     }
     increment_address(hw);
@@ -40,7 +39,7 @@ int blank_check(C509Run& run) {
     console.format("[ ID %01xH ]\r", id);
     const unsigned word = read_word(hw, 4) & 0xFu;
     if (word != 0xF) {
-      console.print("イレース Ｅｒｒ発生！\n");
+      console.print(erase_error_header);
       console.format("address [ ID %01xH ]  ", id);
       console.format("rom [ %03xH ]\n", word);
       return 1;

@@ -9,6 +9,7 @@
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
 #include "c509/program_word.h"
+#include "core/chip_report.h"
 #include "core/confirm.h"
 #include "core/frames.h"
 #include "core/hex_reader.h"
@@ -34,19 +35,18 @@ using WordStep = std::function<Compared(std::uint16_t cell, std::uint16_t mask, 
 
 void report(Console& console, std::string_view header, Area area, unsigned index,
             const Compared& compared) {
-  console.print(header);
   switch (area) {
     case Area::program:
-      console.format("address [ %04xH ]  ", index);
-      console.format("file [ %04xH ]  ", static_cast<unsigned>(compared.file));
-      console.format("rom [ %04xH ]\n", static_cast<unsigned>(compared.rom));
+      report_mismatch(console, header, static_cast<int>(index), compared.file, compared.rom, 4);
       break;
     case Area::id:
+      console.print(header);
       console.format("address [ ID %02xH ]  ", index);
       console.format("file [ %02xH ]  ", static_cast<unsigned>(compared.file));
       console.format("rom [ %02xH ]\n", static_cast<unsigned>(compared.rom));
       break;
     case Area::config:
+      console.print(header);
       console.print("address [ 0fffH ]  ");
       console.format("file [ %04xH ]  ", static_cast<unsigned>(compared.file | config_unused_bits));
       console.format("rom [ %04xH ]\n", static_cast<unsigned>(compared.rom | config_unused_bits));
@@ -72,7 +72,7 @@ class Passes {
 
   bool program(int last) {
     for (int address = 0; address <= last; ++address) {
-      console_.format("[ %04xH ]\r", static_cast<unsigned>(address));
+      print_progress(console_, address);
       const std::uint16_t cell = run_.image.program_cells[address];
       if (cell != 0xFFFF && !word(cell, 0xFFF, Pulse::program_word, Area::program, address)) {
         return false;
@@ -161,7 +161,7 @@ int run_stage(C509Run& run, Passes& passes, const StageTexts& texts, int program
 
 int write_stage(C509Run& run) {
   Hardware& hw = run.session.hw;
-  Passes passes(run, "書き込みＥｒｒ発生！\n",
+  Passes passes(run, write_error_header,
                 [&hw](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
                   const WordResult result = program_word(hw, cell, mask, pulse);
                   return Compared{result.programmed, result.file, result.rom};
@@ -174,7 +174,7 @@ int write_stage(C509Run& run) {
 
 int verify_stage(C509Run& run, bool code_protected) {
   Hardware& hw = run.session.hw;
-  Passes passes(run, "ヴェリファイＥｒｒ発生！\n",
+  Passes passes(run, verify_error_header,
                 [&hw](std::uint16_t cell, std::uint16_t mask, Pulse) {
                   const auto file = static_cast<std::uint16_t>(cell & mask);
                   const auto rom = static_cast<std::uint16_t>(read_word(hw, 4) & mask);

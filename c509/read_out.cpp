@@ -1,6 +1,7 @@
 // Reading a chip into a new HEX file: the configuration word first (the
 // counter starts there), then every program word, then the ID words.
 #include "c509/c509_run.h"
+#include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/hex_writer.h"
 
@@ -16,7 +17,7 @@ int read_out(C509Run& run) {
   console.put_line("[configuration word]");
   increment_address(hw);
   for (int address = 0; address <= run.limits.program_last; ++address) {
-    console.format("[ %04xH ]\r", static_cast<unsigned>(address));
+    print_progress(console, address);
     image.program_cells[address] = read_word(hw, 4);
     increment_address(hw);
   }
