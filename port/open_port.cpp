@@ -17,13 +17,13 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
     return nullptr;
   }
   std::string why;
-  const std::optional<PortSpec> spec = parse_port_spec(mova_port, why);
-  if (!spec) {
+  const std::optional<PortSetting> setting = parse_port_setting(mova_port, why);
+  if (!setting) {
     error = "MOVA_PORT=" + std::string(mova_port) + " " + why;
     return nullptr;
   }
   std::unique_ptr<LineBackend> backend =
-      spec->backend == "sim" ? open_sim_port(*spec, why) : open_tty_port(*spec, why);
+      setting->backend == "sim" ? open_sim_port(*setting, why) : open_tty_port(*setting, why);
   if (!backend) {
     error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
     return nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "port/line_backend.h"
-#include "port/port_spec.h"
+#include "port/port_setting.h"
 
 namespace mova {
 
@@ -16,7 +16,7 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
                                        std::string& error);
 
 // The backends, each checking the keys it knows.
-std::unique_ptr<LineBackend> open_sim_port(const PortSpec& spec, std::string& error);
-std::unique_ptr<LineBackend> open_tty_port(const PortSpec& spec, std::string& error);
+std::unique_ptr<LineBackend> open_sim_port(const PortSetting& setting, std::string& error);
+std::unique_ptr<LineBackend> open_tty_port(const PortSetting& setting, std::string& error);
 
 }  // namespace mova

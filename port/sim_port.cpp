@@ -123,9 +123,9 @@ const char* chip_key_without_chip(const SimKeys& keys) {
 
 }  // namespace
 
-std::unique_ptr<LineBackend> open_sim_port(const PortSpec& spec, std::string& error) {
+std::unique_ptr<LineBackend> open_sim_port(const PortSetting& setting, std::string& error) {
   SimKeys keys;
-  for (const PortKey& key : spec.keys) {
+  for (const PortKey& key : setting.keys) {
     if (!take_key(key, keys, error)) return nullptr;
   }
   if (keys.chip.empty()) {

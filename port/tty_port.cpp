@@ -7,12 +7,12 @@
 
 namespace mova {
 
-std::unique_ptr<LineBackend> open_tty_port(const PortSpec& spec, std::string& error) {
+std::unique_ptr<LineBackend> open_tty_port(const PortSetting& setting, std::string& error) {
   const auto report = [](const std::string& line) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
     std::fflush(stderr);
   };
-  return TtyBackend::open(spec.path, system_tty_calls(), report, "/sys", error);
+  return TtyBackend::open(setting.path, system_tty_calls(), report, "/sys", error);
 }
 
 }  // namespace mova

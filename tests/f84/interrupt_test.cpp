@@ -16,9 +16,10 @@ TEST(F84Interrupt, SigintDuringProgrammingLeavesLinesLowAndImageWhole) {
                          {{"MOVA_PORT", "sim:chip=pic16f84,image=chip.hex,strict,realtime"},
                           {"MOVA_TRACE", "trace.vcd"}},
                          "1\n");
-  // Programming mode is entered after about 0.5 s; the write passes follow.
+  // Interrupted in the middle of the program pass.
   spec.signal = SIGINT;
-  spec.signal_after_ms = 800;
+  spec.signal_after_output = "プログラムコード書き込み";
+  spec.signal_after_ms = 100;
   const RunResult r = dir.run(spec);
   EXPECT_EQ(r.status, 130);
   EXPECT_NE(r.out.find("プログラムコード書き込み"), std::string::npos);

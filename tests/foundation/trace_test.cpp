@@ -31,7 +31,8 @@ TEST(Trace, SigintDuringARealtimeRunSwitchesTheLinesOff) {
   RunSpec spec = movaf84({"/t"}, {{"MOVA_PORT", "sim:chip=none,realtime"}, {"MOVA_TRACE", "t.vcd"}},
                          "1\n");
   spec.signal = SIGINT;
-  spec.signal_after_ms = 750;
+  spec.signal_after_output = "[ 0 ]\r";
+  spec.signal_after_ms = 250;
   const RunResult r = dir.run(spec);
   EXPECT_EQ(r.status, 130);
   EXPECT_EQ(r.err, "movaf84: stopped by signal 2 (Interrupt); programmer lines switched off\n");

@@ -114,6 +114,7 @@ RunResult Scratch::run(const RunSpec& spec) const {
   int err_fd = err_pipe[0];
   const auto start = std::chrono::steady_clock::now();
   bool signalled = false;
+  long long signal_armed_at = -1;
   bool killed = false;
   while (out_fd >= 0 || err_fd >= 0) {
     pollfd fds[3];
@@ -125,7 +126,12 @@ RunResult Scratch::run(const RunSpec& spec) const {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
-    if (spec.signal != 0 && !signalled && elapsed >= spec.signal_after_ms) {
+    if (spec.signal != 0 && !signalled && signal_armed_at < 0 &&
+        (spec.signal_after_output.empty() ||
+         result.out.find(spec.signal_after_output) != std::string::npos)) {
+      signal_armed_at = elapsed;
+    }
+    if (!signalled && signal_armed_at >= 0 && elapsed >= signal_armed_at + spec.signal_after_ms) {
       kill(pid, spec.signal);
       signalled = true;
     }
@@ -174,12 +180,22 @@ std::string test_file(const std::string& relative_path) {
 
 RunSpec movaf84(std::vector<std::string> args, std::map<std::string, std::string> env,
                 std::string input) {
-  return RunSpec{movaf84_path(), std::move(args), std::move(env), std::move(input)};
+  RunSpec spec;
+  spec.program = movaf84_path();
+  spec.args = std::move(args);
+  spec.env = std::move(env);
+  spec.input = std::move(input);
+  return spec;
 }
 
 RunSpec mova509(std::vector<std::string> args, std::map<std::string, std::string> env,
                 std::string input) {
-  return RunSpec{mova509_path(), std::move(args), std::move(env), std::move(input)};
+  RunSpec spec;
+  spec.program = mova509_path();
+  spec.args = std::move(args);
+  spec.env = std::move(env);
+  spec.input = std::move(input);
+  return spec;
 }
 
 }  // namespace mova::test

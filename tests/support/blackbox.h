@@ -21,9 +21,11 @@ struct RunSpec {
   std::vector<std::string> args;
   std::map<std::string, std::string> env;  // on top of PATH and LC_ALL=C.UTF-8
   std::string input;                       // standard input, then end of input
-  // Send this signal after the given time (0: never).
+  // Send this signal (0: never) once standard output holds signal_after_output
+  // (at once when that is empty), then signal_after_ms later.
   int signal = 0;
   int signal_after_ms = 0;
+  std::string signal_after_output;
   int timeout_ms = 120000;
 };
 

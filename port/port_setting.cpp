@@ -1,4 +1,4 @@
-#include "port/port_spec.h"
+#include "port/port_setting.h"
 
 namespace mova {
 
@@ -14,34 +14,34 @@ bool valid_key_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<PortSpec> parse_port_spec(std::string_view text, std::string& error) {
+std::optional<PortSetting> parse_port_setting(std::string_view text, std::string& error) {
   if (text.empty()) {
     error = "is empty";
     return std::nullopt;
   }
-  PortSpec spec;
+  PortSetting setting;
   if (text.front() == '/') {
-    spec.backend = "tty";
-    spec.path = std::string(text);
-    return spec;
+    setting.backend = "tty";
+    setting.path = std::string(text);
+    return setting;
   }
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) {
     error = "names no backend: write sim:... or tty:PATH";
     return std::nullopt;
   }
-  spec.backend = std::string(text.substr(0, colon));
+  setting.backend = std::string(text.substr(0, colon));
   const std::string_view rest = text.substr(colon + 1);
-  if (spec.backend == "tty") {
+  if (setting.backend == "tty") {
     if (rest.empty()) {
       error = "gives no serial port path after tty:";
       return std::nullopt;
     }
-    spec.path = std::string(rest);
-    return spec;
+    setting.path = std::string(rest);
+    return setting;
   }
-  if (spec.backend != "sim") {
-    error = "names an unknown backend '" + spec.backend + "' (known: sim, tty)";
+  if (setting.backend != "sim") {
+    error = "names an unknown backend '" + setting.backend + "' (known: sim, tty)";
     return std::nullopt;
   }
   std::size_t start = 0;
@@ -61,17 +61,17 @@ std::optional<PortSpec> parse_port_spec(std::string_view text, std::string& erro
       error = "has a malformed key '" + std::string(item) + "'";
       return std::nullopt;
     }
-    for (const PortKey& seen : spec.keys) {
+    for (const PortKey& seen : setting.keys) {
       if (seen.name == key.name) {
         error = "repeats the key '" + key.name + "'";
         return std::nullopt;
       }
     }
-    spec.keys.push_back(std::move(key));
+    setting.keys.push_back(std::move(key));
     start = end + 1;
     if (end == rest.size()) break;
   }
-  return spec;
+  return setting;
 }
 
 }  // namespace mova

@@ -17,7 +17,7 @@ struct PortKey {
   std::optional<std::string> value;  // none for a bare flag
 };
 
-struct PortSpec {
+struct PortSetting {
   std::string backend;  // "sim" or "tty"
   std::string path;     // tty only
   std::vector<PortKey> keys;
@@ -26,6 +26,6 @@ struct PortSpec {
 // Returns nothing and sets error (one sentence, without the variable's name)
 // when the text is not a well-formed setting. Keys are checked for syntax and
 // repeats here; each backend checks which keys it knows.
-std::optional<PortSpec> parse_port_spec(std::string_view text, std::string& error);
+std::optional<PortSetting> parse_port_setting(std::string_view text, std::string& error);
 
 }  // namespace mova
