@@ -221,10 +221,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   reader.next_address = a;
   reader.area_index = a - area.base;
 
-  // The record type (columns 7-8) is never examined, but a line that ends
-  // there ends before its first data word.
-  if (ends_within(line, 7, 2)) return RecordOutcome::cut_in_word_digit_1;
-
+  // The record type (columns 7-8) is skipped, whatever it holds.
   std::size_t at = 9;
   for (int w = 0; w < words; ++w, at += 4) {
     for (std::size_t k = 0; k < 4; ++k) {
