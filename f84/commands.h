@@ -1,5 +1,5 @@
 // The serial programming commands of the PIC16F84 family that movaf84 sends,
-// named as in Microchip's PIC16F84 programming specification.
+// named as in Microchip's PIC16F84 programming document.
 #pragma once
 
 #include <cstdint>

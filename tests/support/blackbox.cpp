@@ -181,24 +181,28 @@ std::string test_file(const std::string& relative_path) {
   return read_file(fs::path(MOVA_TESTS_DIR) / relative_path);
 }
 
-RunSpec movaf84(std::vector<std::string> args, std::map<std::string, std::string> env,
-                std::string input) {
+namespace {
+
+RunSpec program_run(std::string program, std::vector<std::string> args,
+                    std::map<std::string, std::string> env, std::string input) {
   RunSpec spec;
-  spec.program = movaf84_path();
+  spec.program = std::move(program);
   spec.args = std::move(args);
   spec.env = std::move(env);
   spec.input = std::move(input);
   return spec;
 }
 
+}  // namespace
+
+RunSpec movaf84(std::vector<std::string> args, std::map<std::string, std::string> env,
+                std::string input) {
+  return program_run(movaf84_path(), std::move(args), std::move(env), std::move(input));
+}
+
 RunSpec mova509(std::vector<std::string> args, std::map<std::string, std::string> env,
                 std::string input) {
-  RunSpec spec;
-  spec.program = mova509_path();
-  spec.args = std::move(args);
-  spec.env = std::move(env);
-  spec.input = std::move(input);
-  return spec;
+  return program_run(mova509_path(), std::move(args), std::move(env), std::move(input));
 }
 
 }  // namespace mova::test
