@@ -35,9 +35,12 @@ class Chip {
 
   // What the chip saw go against the programming protocol, not yet taken.
   ViolationLog& violations() { return violations_; }
+  // What the chip has to tell besides, not yet taken.
+  NoteLog& notes() { return notes_; }
 
  protected:
   ViolationLog violations_;
+  NoteLog notes_;
 };
 
 }  // namespace mova::sim

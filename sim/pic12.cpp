@@ -106,7 +106,10 @@ void Pic12::command(std::uint8_t code, std::uint64_t time_us) {
                       " us); the pulse does not count");
     pulse_.reset();
   }
-  if (c == nullptr) return;
+  if (c == nullptr) {
+    ignored(code, time_us, model_.name);
+    return;
+  }
   switch (c->op) {
     case Op::increment:
       counter_ = static_cast<std::uint16_t>(

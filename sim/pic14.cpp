@@ -141,7 +141,10 @@ void Pic14::command(std::uint8_t code, std::uint64_t time_us) {
   const int step = setup_step_;
   setup_step_ = 0;
   const Command* c = find_command(model_, code);
-  if (c == nullptr) return;
+  if (c == nullptr) {
+    ignored(code, time_us, model_.name);
+    return;
+  }
   switch (c->op) {
     case Op::increment:
       counter_ =

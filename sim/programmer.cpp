@@ -32,8 +32,10 @@ void Programmer::set_lines(const LineState& lines) {
 }
 
 void Programmer::report_violations(bool may_stop) {
+  for (const ChipNote& note : chip_->notes().take()) say(note_line(note));
   bool stop = false;
   for (const Violation& violation : chip_->violations().take()) {
+    ++violation_count_;
     say(violation_line(violation));
     if (options_.strict && stop_armed_ && may_stop) {
       stop_armed_ = false;

@@ -43,6 +43,8 @@ class Programmer : public LineBackend {
 
   // Sum of all delay iterations requested so far, in us.
   std::uint64_t delay_us() const { return now_us_; }
+  // The protocol violations told so far.
+  std::uint64_t violation_count() const { return violation_count_; }
   Chip* chip() { return chip_.get(); }
 
  private:
@@ -53,6 +55,7 @@ class Programmer : public LineBackend {
   std::unique_ptr<Chip> chip_;
   std::unique_ptr<ImageFile> image_;
   std::uint64_t now_us_ = 0;
+  std::uint64_t violation_count_ = 0;
   LineState lines_{};
   RealtimePacer pacer_;
   bool stop_armed_ = true;

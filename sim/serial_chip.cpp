@@ -1,5 +1,8 @@
 #include "sim/serial_chip.h"
 
+#include <cstdio>
+#include <string>
+
 namespace mova::sim {
 
 SerialChip::SerialChip(std::uint32_t hold_us) : decoder_(*this, violations_, hold_us) {}
@@ -24,6 +27,16 @@ bool SerialChip::set_failing_cell(std::uint32_t address) {
 
 void SerialChip::store(std::uint16_t& cell, std::uint16_t value) const {
   if (&cell != failing_cell_) cell = value;
+}
+
+void SerialChip::ignored(std::uint8_t code, std::uint64_t time_us, std::string_view model) {
+  const std::size_t index = code & 0x3Fu;
+  if (ignored_told_.test(index)) return;
+  ignored_told_.set(index);
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(index));
+  notes_.note(time_us, "the " + std::string(model) + " does not implement command " + text +
+                           " and ignores it");
 }
 
 }  // namespace mova::sim

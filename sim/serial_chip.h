@@ -2,7 +2,9 @@
 // cell that never takes a write (the fail= fault).
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+#include <string_view>
 
 #include "sim/chip.h"
 #include "sim/serial_decoder.h"
@@ -24,10 +26,15 @@ class SerialChip : public Chip, protected CommandSet {
   // Every change of a memory cell goes through here.
   void store(std::uint16_t& cell, std::uint16_t value) const;
   void note(std::uint64_t time_us, std::string what) { violations_.note(time_us, std::move(what)); }
+  // A command code this model does not implement came in; the chip ignores
+  // it, as the real one does. Told once per code for the life of the chip, so
+  // that a loop sending it does not flood the user.
+  void ignored(std::uint8_t code, std::uint64_t time_us, std::string_view model);
 
  private:
   SerialDecoder decoder_;
   const std::uint16_t* failing_cell_ = nullptr;
+  std::bitset<64> ignored_told_;  // by 6-bit command code
 };
 
 }  // namespace mova::sim

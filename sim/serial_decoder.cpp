@@ -31,7 +31,12 @@ void SerialDecoder::on_pins(std::uint64_t time_us, const Pins& pins) {
     }
     return;
   }
-  if (!in_mode_ || pins.clock == before.clock) return;
+  if (!in_mode_) return;
+  const bool data_moved = pins.data != before.data;
+  if (pins.clock == before.clock) {
+    if (data_moved) data_moved_alone(time_us);
+    return;
+  }
   if (awaiting_first_clock_) {
     awaiting_first_clock_ = false;
     const std::uint64_t after = time_us - entered_at_;
@@ -42,10 +47,37 @@ void SerialDecoder::on_pins(std::uint64_t time_us, const Pins& pins) {
     }
   }
   if (pins.clock) {
+    if (data_moved) data_moved_at_ = time_us;  // the chip latches on the other edge
     clock_rose(time_us);
-  } else {
-    clock_fell(time_us, before.data);  // the level held while the clock was high
+    return;
   }
+  const char* latching = latching_exchange();
+  if (latching != nullptr && (data_moved || data_moved_at_ == time_us)) {
+    violations_.note(time_us, setup_hold_text(latching));
+  }
+  if (data_moved) data_moved_at_ = time_us;
+  if (latching != nullptr) {
+    latched_at_ = time_us;
+    latched_in_ = latching;
+  }
+  clock_fell(time_us, before.data);  // the level held while the clock was high
+}
+
+// The chip takes DATA in on the falling clocks of commands and input frames;
+// a read frame's falling clocks latch nothing. Null when this fall latches nothing.
+const char* SerialDecoder::latching_exchange() const {
+  if (phase_ == Phase::command) return "a command";
+  return frame_ == Frame::data_in ? "a data frame" : nullptr;
+}
+
+std::string SerialDecoder::setup_hold_text(const char* exchange) {
+  return std::string("DATA changed at the same instant as CLOCK fell in ") + exchange +
+         " (setup and hold time 100 ns each)";
+}
+
+void SerialDecoder::data_moved_alone(std::uint64_t time_us) {
+  data_moved_at_ = time_us;
+  if (latched_at_ == time_us) violations_.note(time_us, setup_hold_text(latched_in_));
 }
 
 void SerialDecoder::vpp_rose(std::uint64_t time_us, const Pins& pins) {
@@ -58,6 +90,8 @@ void SerialDecoder::vpp_rose(std::uint64_t time_us, const Pins& pins) {
   in_mode_ = true;
   awaiting_first_clock_ = true;
   entered_at_ = time_us;
+  data_moved_at_.reset();
+  latched_at_.reset();
   reset_exchange();
   exchange_end_.reset();
   commands_.entered(time_us);

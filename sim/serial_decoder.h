@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "sim/chip.h"
 #include "sim/violations.h"
@@ -56,6 +57,9 @@ class SerialDecoder {
   void clock_fell(std::uint64_t time_us, bool bit);
   void check_gap(std::uint64_t time_us, std::uint64_t since, const char* what, const char* after);
   void reset_exchange();
+  const char* latching_exchange() const;
+  static std::string setup_hold_text(const char* exchange);
+  void data_moved_alone(std::uint64_t time_us);
 
   CommandSet& commands_;
   ViolationLog& violations_;
@@ -75,6 +79,12 @@ class SerialDecoder {
   std::uint16_t out_word_ = 0;
   std::uint64_t command_end_ = 0;
   std::optional<std::uint64_t> exchange_end_;  // last clock of the previous command or frame
+  // DATA must hold still around each falling clock that latches it (100 ns
+  // before and after); in whole microseconds that rules out only a change at
+  // the very instant of the fall, in the same write or in another one.
+  std::optional<std::uint64_t> data_moved_at_;  // the last change of DATA in the mode
+  std::optional<std::uint64_t> latched_at_;     // the last falling clock that latched DATA
+  const char* latched_in_ = "";                 // in what: "a command" or "a data frame"
 };
 
 }  // namespace mova::sim

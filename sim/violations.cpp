@@ -7,4 +7,8 @@ std::string violation_line(const Violation& violation) {
          " us: " + violation.what;
 }
 
+std::string note_line(const ChipNote& note) {
+  return "sim: note at " + std::to_string(note.time_us) + " us: " + note.what;
+}
+
 }  // namespace mova::sim

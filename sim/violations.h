@@ -32,4 +32,13 @@ class ViolationLog {
 // The line printed on stderr for one violation.
 std::string violation_line(const Violation& violation);
 
+// What a chip model tells that breaks no rule but explains a result, such as
+// a command the chip does not implement and ignores. Kept like violations, in
+// a log of its own, and never a reason to stop a run.
+using ChipNote = Violation;
+using NoteLog = ViolationLog;
+
+// The line printed on stderr for one note.
+std::string note_line(const ChipNote& note);
+
 }  // namespace mova::sim

@@ -21,14 +21,16 @@ TEST(F84Erase, EachHalfAlone) {
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }
 
-// The data erase uses 0x18 in /a, which the plain 16F84 ignores; the first
-// half keeps command 8.
+// The data erase uses 0x18 in /a, which the plain 16F84 ignores, and the
+// simulator says so; the first half keeps command 8.
 TEST(F84Erase, F84aModeDataErase) {
   const Scenario scenarios[] = {
       {"erase_f84a", "pic16f84a", {"small.hex"},
        {{{"/a", "small"}, "1\n", 0}, {{"/a", "/e"}, "1\n1\n", 0}}},
       {"erase_f84a_on_f84", "pic16f84", {"small.hex"},
-       {{{"small"}, "1\n", 0}, {{"/a", "/e"}, "1\n1\n", 1}}},
+       {{{"small"}, "1\n", 0},
+        {{"/a", "/e"}, "1\n1\n", 1, "",
+         "sim: note at 1907140 us: the pic16f84 does not implement command 0x18 and ignores it\n"}}},
   };
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }

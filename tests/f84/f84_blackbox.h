@@ -15,7 +15,9 @@
 
 namespace mova::test::f84 {
 
-inline std::string fixture(const std::string& name) { return test_file("f84/fixtures/" + name); }
+inline std::string fixture(const std::string& name) {
+  return test_file("f84/fixtures/" + name);
+}
 
 // A scratch directory holding mova.ini ("100": 1 us per delay iteration) and
 // the named fixtures.
@@ -59,12 +61,13 @@ inline void expect_image(const ChipDir& dir, const std::string& name) {
 }
 
 // One run of a scenario: arguments, what the user types, extra simulator
-// keys, and the exit status it must end with.
+// keys, the exit status it must end with, and what it prints on stderr.
 struct Step {
   std::vector<std::string> args;
   std::string input;
   int status;
   std::string keys = "";
+  std::string err = "";
 };
 
 // Runs on one chip that keeps its memory between the steps. Each step's
@@ -85,7 +88,7 @@ inline void run_scenario(const Scenario& scenario) {
     const RunResult r = dir.run_on(scenario.chip, step.args, step.input, step.keys);
     const std::string label = scenario.name + "_" + std::to_string(i + 1);
     EXPECT_EQ(r.status, step.status) << label;
-    EXPECT_EQ(r.err, "") << label;
+    EXPECT_EQ(r.err, step.err) << label;
     expect_transcript(r, label);
   }
   if (scenario.chip != "none") expect_image(dir, scenario.name);

@@ -39,16 +39,21 @@ TEST(F84Failures, EmptySocket) {
 }
 
 // The plain 16F84 has no Begin Programming Only Cycle: in /a every word
-// write fails, while the erase (always command 8) still works.
+// write fails, while the erase (always command 8) still works. The simulator
+// tells why, once per run.
 TEST(F84Failures, F84aModeOnPlainF84) {
+  const auto note = [](const char* time_us) {
+    return "sim: note at " + std::string(time_us) +
+           " us: the pic16f84 does not implement command 0x18 and ignores it\n";
+  };
   const Scenario scenario{
       "f84a_on_f84",
       "pic16f84",
       {"small.hex", "dataonly.hex", "idsonly.hex"},
       {{{"small"}, "1\n", 0},
-       {{"/a", "small"}, "1\n", 1},
-       {{"/a", "dataonly"}, "1\n", 1},
-       {{"/a", "idsonly"}, "1\n", 1}}};
+       {{"/a", "small"}, "1\n", 1, "", note("553630")},
+       {{"/a", "dataonly"}, "1\n", 1, "", note("540710")},
+       {{"/a", "idsonly"}, "1\n", 1, "", note("573600")}}};
   run_scenario(scenario);
 }
 

@@ -188,17 +188,31 @@ INSTANTIATE_TEST_SUITE_P(
                               "command during a programming pulse"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(Pic12, UnknownCodesAreIgnored) {
-  Bench bench("pic12c509");
+// Each unknown code is told once, as a note at the falling edge of its sixth
+// clock: the second round of the same codes tells nothing more.
+TEST(Pic12, UnknownCodesAreIgnoredAndToldOnce) {
+  Bench bench("pic12c509", {}, true);
   enter_program_mode(bench.hw);
-  for (int code : {0, 1, 3, 5, 7, 9, 0x0B, 0x18, 0x3F})
-    send_command(bench.hw, static_cast<std::uint8_t>(code));
+  for (int round = 0; round < 2; ++round) {
+    for (int code : {0, 1, 3, 5, 7, 9, 0x0B, 0x18, 0x3F})
+      send_command(bench.hw, static_cast<std::uint8_t>(code));
+  }
   increment_address(bench.hw);
   program(bench.hw, 0x0C3, 1);
   lines_off(bench.hw);
   EXPECT_EQ(bench.cell(0), 0x0C3u);
   EXPECT_EQ(bench.cell(0xFFF), 0xFFFu);
-  EXPECT_TRUE(bench.messages.empty());
+  std::vector<std::string> expected;
+  const std::pair<const char*, const char*> told[] = {
+      {"520110", "0x00"}, {"520240", "0x01"}, {"520380", "0x03"},
+      {"520520", "0x05"}, {"520670", "0x07"}, {"520810", "0x09"},
+      {"520960", "0x0B"}, {"521100", "0x18"}, {"521270", "0x3F"}};
+  for (const auto& [time_us, code] : told) {
+    expected.push_back("sim: note at " + std::string(time_us) +
+                       " us: the pic12c509 does not implement command " + code + " and ignores it");
+  }
+  EXPECT_EQ(bench.messages, expected);
+  EXPECT_EQ(bench.strict_stops, 0) << "a note is no violation, even in a strict run";
 }
 
 TEST(Pic12, ANewChipIsBlankButForItsCalibrationWord) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "tests/sim/sim_bench.h"
 
@@ -118,6 +119,7 @@ struct EffectCase {
   const char* name;
   Script steps;
   std::function<Cells(const Cells&)> expected;  // from the cells before
+  std::vector<std::string> notes = {};          // the messages, MODEL for the model's name
 };
 
 class Effect : public ::testing::TestWithParam<EffectCase> {};
@@ -130,7 +132,11 @@ TEST_P(Effect, OfEachCommand) {
     enter_program_mode(bench.hw);
     GetParam().steps(bench.hw);
     EXPECT_EQ(snapshot(bench), GetParam().expected(before)) << model;
-    EXPECT_TRUE(bench.messages.empty()) << model;
+    std::vector<std::string> notes;
+    for (const std::string& note : GetParam().notes) {
+      notes.push_back("sim: " + std::regex_replace(note, std::regex("MODEL"), model));
+    }
+    EXPECT_EQ(bench.messages, notes) << model;
   }
 }
 
@@ -200,7 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](const Cells& c) {
                      return with(c, {{1, 0x0077}});
-                   }}),
+                   },
+                   // Each told once, at the falling edge of its sixth clock.
+                   {"note at 520130 us: the MODEL does not implement command 0x0A and ignores it",
+                    "note at 530270 us: the MODEL does not implement command 0x0C and ignores it",
+                    "note at 540430 us: the MODEL does not implement command 0x0F and ignores it",
+                    "note at 550560 us: the MODEL does not implement command 0x10 and ignores it",
+                    "note at 560710 us: the MODEL does not implement command 0x19 and ignores it",
+                    "note at 570840 us: the MODEL does not implement command 0x28 and ignores it",
+                    "note at 581020 us: the MODEL does not implement command 0x3F and ignores it"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Pic14, ReadsProgramAndDataMemory) {
@@ -228,7 +242,12 @@ TEST_P(ProgramOnly, ExistsOnThe16F84AOnly) {
   load_word(bench.hw, 2, 0x0F0F);
   cycle(bench.hw, 0x18);
   EXPECT_EQ(read_word(bench.hw, 4), GetParam().expected);
-  EXPECT_TRUE(bench.messages.empty());
+  std::vector<std::string> notes;
+  if (GetParam().expected == 0x3FF0) {
+    notes.push_back("sim: note at 520700 us: the " + std::string(GetParam().model) +
+                    " does not implement command 0x18 and ignores it");
+  }
+  EXPECT_EQ(bench.messages, notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pic14, ProgramOnly,

@@ -106,6 +106,11 @@ TEST_P(TimerTestWithAChip, BreaksTheHoldTimeAtEveryVppRise) {
     expected.push_back("sim: protocol violation at " + std::to_string(rise * 1'002'000) +
                        " us: clock edge 0 us after Vpp rose (hold time " +
                        std::to_string(GetParam().hold_us) + " us)");
+    // Six pulses with DATA high make command 0x3F, which no model knows.
+    if (rise == 0) {
+      expected.push_back("sim: note at 50110 us: the " + std::string(GetParam().model) +
+                         " does not implement command 0x3F and ignores it");
+    }
   }
   EXPECT_EQ(bench.messages, expected);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/sim/sim_bench.h"
 
 namespace mova::test {
@@ -183,6 +185,79 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{"command_0us", 0, false,
                               "command began 0 us after the previous one (at least 1 us)"},
                       GapCase{"command_1us", 1, false, nullptr}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// DATA must stay put around every falling clock that latches it. In whole
+// microseconds only a change at the very instant of the fall breaks that,
+// whether in the same write as the fall or in a write of its own.
+struct SetupHoldCase {
+  const char* name;
+  unsigned code;    // the command before the frame under test
+  unsigned clocks;  // the 15 clocks before the last one: a frame's, or commands'
+  std::function<void(PinDriver&)> last_bit;  // the exchange's last clock, DATA high before it
+  const char* violation;                     // at 100 us; nullptr: none
+};
+
+class SetupHold : public ::testing::TestWithParam<SetupHoldCase> {};
+
+TEST_P(SetupHold, DataHoldsStillAroundALatchingFall) {
+  const SetupHoldCase& c = GetParam();
+  RecordingChip chip;
+  PinDriver pins(chip);
+  pins.enter();
+  pins.bits(c.code, 6);
+  pins.now += 5;
+  pins.bits(c.clocks, 15);
+  pins.now = 99;
+  pins.set(false, true, true);
+  pins.set(true, true, true);
+  pins.now = 100;
+  c.last_bit(pins);
+  std::vector<Violation> expected;
+  if (c.violation != nullptr) expected.push_back({100, c.violation});
+  EXPECT_EQ(chip.violations().take(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SerialDecoder, SetupHold,
+    ::testing::Values(
+        SetupHoldCase{"with_the_fall_in_one_write", 2, 0,
+                      [](PinDriver& p) { p.set(false, false, true); },
+                      "DATA changed at the same instant as CLOCK fell in a data frame (setup "
+                      "and hold time 100 ns each)"},
+        SetupHoldCase{"just_before_the_fall", 2, 0,
+                      [](PinDriver& p) {
+                        p.set(true, false, true);
+                        p.set(false, false, true);
+                      },
+                      "DATA changed at the same instant as CLOCK fell in a data frame (setup "
+                      "and hold time 100 ns each)"},
+        SetupHoldCase{"just_after_the_fall", 2, 0,
+                      [](PinDriver& p) {
+                        p.set(false, true, true);
+                        p.set(false, false, true);
+                      },
+                      "DATA changed at the same instant as CLOCK fell in a data frame (setup "
+                      "and hold time 100 ns each)"},
+        SetupHoldCase{"in_a_command", 6, 0x7FFF, [](PinDriver& p) { p.set(false, false, true); },
+                      "DATA changed at the same instant as CLOCK fell in a command (setup and "
+                      "hold time 100 ns each)"},
+        SetupHoldCase{"one_microsecond_after_the_fall", 2, 0,
+                      [](PinDriver& p) {
+                        p.set(false, true, true);
+                        p.now += 1;
+                        p.set(false, false, true);
+                      },
+                      nullptr},
+        SetupHoldCase{"in_a_read_frame_nothing_is_latched", 4, 0,
+                      [](PinDriver& p) { p.set(false, false, true); }, nullptr},
+        SetupHoldCase{"with_a_rising_clock", 2, 0,
+                      [](PinDriver& p) {
+                        p.set(false, true, true);
+                        p.now += 1;
+                        p.set(true, false, true);
+                      },
+                      nullptr}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -97,14 +97,15 @@ class PinDriver {
     vpp(true);
     now += hold_us;
   }
-  // One clock with DATA at this level, 1 us high and 1 us low.
+  // One clock with DATA at this level, 1 us high and 1 us low; DATA goes
+  // back low at the end, clear of the falling edge that latched it.
   void bit(bool value) {
     set(pins_.clock, value, pins_.vpp);
     clock(true);
     now += 1;
     clock(false);
-    set(false, false, pins_.vpp);
     now += 1;
+    set(false, false, pins_.vpp);
   }
   void bits(unsigned value, int count) {
     for (int i = 0; i < count; ++i) bit(((value >> i) & 1) != 0);
