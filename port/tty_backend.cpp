@@ -246,11 +246,17 @@ void TtyBackend::set_lines(const LineState& lines) {
   if (!lines.vpp && break_on_) set_break(false);
   set_modem(wanted);
   if (lines.vpp && !break_on_) set_break(true);
+  // The delays after a change count from its end: the time the call took
+  // must not be taken off the next wait, or a 10 ms programming wait comes
+  // out short by what the calls before it cost.
+  pacer_.restart();
 }
 
 bool TtyBackend::read_data_in() {
   if (failed_ || closed_) throw RunStop{exit_status::port_fault};
-  return (modem_call(TIOCMGET, 0) & TIOCM_CTS) != 0;
+  const bool on = (modem_call(TIOCMGET, 0) & TIOCM_CTS) != 0;
+  pacer_.restart();
+  return on;
 }
 
 void TtyBackend::lower_all() {

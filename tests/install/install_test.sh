@@ -1,7 +1,8 @@
 #!/bin/sh
-# cmake --install into a fresh prefix: both programs and both manual pages
-# land there, the programs run from there, and each page renders with man -l
-# without a warning, exactly as the expected text beside this script.
+# cmake --install into a fresh prefix: the programs, mova-vport's library and
+# the manual pages land there, the programs run from there, and each page
+# renders with man -l without a warning, exactly as the expected text beside
+# this script.
 #   install_test.sh BUILD_DIR EXPECTED_DIR
 set -eu
 build=$1
@@ -13,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefi
 rm -f "$prefix.log"
 
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-want="./bin/mova509 ./bin/movaf84 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 "
+want="./bin/mova-vport ./bin/mova509 ./bin/movaf84 ./lib/mova/libmova-vport.so ./share/man/man1/mova-vport.1 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 "
 if [ "$installed" != "$want" ]; then
   echo "installed: $installed"
   echo "expected:  $want"
@@ -21,8 +22,18 @@ if [ "$installed" != "$want" ]; then
 fi
 
 status=0
-for program in movaf84 mova509; do
-  # No arguments: the usage screen (movaf84) or nothing yet (mova509); never a crash.
+# mova-vport finds its library from the prefix and runs a command with the port.
+rc=0
+(cd "$prefix" && "$prefix/bin/mova-vport" -- true 2>"$prefix/vport.err") || rc=$?
+if [ "$rc" -ne 0 ]; then
+  echo "mova-vport from the prefix exited with $rc:"
+  cat "$prefix/vport.err"
+  status=1
+fi
+rm -f "$prefix/vport.err"
+
+for program in movaf84 mova509 mova-vport; do
+  # No arguments: the usage screen (movaf84, mova-vport) or nothing yet (mova509); never a crash.
   rc=0
   (cd "$prefix" && "$prefix/bin/$program" >/dev/null 2>&1) || rc=$?
   if [ "$rc" -gt 2 ]; then

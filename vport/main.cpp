@@ -1,0 +1,24 @@
+// mova-vport: runs a command with a virtual serial port whose lines drive
+// the simulated programmer.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "vport/vport_options.h"
+#include "vport/vport_run.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const std::optional<mova::vport::VportOptions> options =
+      mova::vport::parse_vport_options(args, error);
+  if (!options) {
+    std::fprintf(stderr, "mova-vport: %s (mova-vport --help lists the options)\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(mova::vport::vport_usage().c_str(), stdout);
+    return 0;
+  }
+  return mova::vport::run_with_virtual_port(*options);
+}

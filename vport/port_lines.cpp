@@ -1,0 +1,248 @@
+#include "vport/port_lines.h"
+
+#include <sys/ioctl.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/run_stop.h"
+#include "port/trace.h"
+#include "vport/next_libc.h"
+
+namespace mova::vport {
+
+namespace {
+
+constexpr int programmer_bits = TIOCM_DTR | TIOCM_RTS;
+// What TIOCMSET writes: DTR, RTS, and OUT1, OUT2 and LOOP, which glibc's
+// headers leave out (the kernel's values); the rest are inputs.
+constexpr int output_bits = programmer_bits | 0x2000 | 0x4000 | 0x8000;
+
+std::int64_t wall_ns() {
+  timespec now{};
+  VPORT_NEXT(clock_gettime)(CLOCK_MONOTONIC, &now);
+  return to_ns(now);
+}
+
+// A real wait of this long: a sleep for the most of it, the end spun out,
+// so that a latency of a millisecond costs a millisecond and not the
+// scheduler's overshoot on top.
+void wait_wall(std::int64_t ns) {
+  constexpr std::int64_t spun_ns = 100'000;
+  const std::int64_t deadline = wall_ns() + ns;
+  if (ns > 2 * spun_ns) {
+    const timespec until = from_ns(deadline - spun_ns);
+    while (VPORT_NEXT(clock_nanosleep)(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+  }
+  while (wall_ns() < deadline) {
+  }
+}
+
+}  // namespace
+
+PortLines::PortLines(SharedState& state, VirtualClock* clock) : state_(state), clock_(clock) {}
+
+std::int64_t PortLines::port_ns() const {
+  return (clock_ != nullptr ? clock_->elapsed_ns() : wall_ns()) - start_ns_;
+}
+
+bool PortLines::start(bool speed_zero, std::string& error) {
+  SimProgrammer made = make_sim_programmer(state_.settings.sim_keys, error);
+  if (!made.backend) return false;
+  if (state_.settings.trace[0] != '\0') {
+    std::FILE* file = std::fopen(state_.settings.trace, "w");
+    if (file == nullptr) {
+      error = "--trace=" + std::string(state_.settings.trace) +
+              ": cannot create the trace file: " + std::strerror(errno);
+      return false;
+    }
+    made.backend = std::make_unique<VcdTrace>(std::move(made.backend), file);
+  }
+  sim_ = std::move(made);
+  start_ns_ = clock_ != nullptr ? clock_->elapsed_ns() : wall_ns();
+  last_stamp_.reset();
+  violations_counted_ = 0;
+  speed_zero_ = speed_zero;
+  bits_ = speed_zero ? 0 : programmer_bits;
+  break_on_ = false;
+  lines_ = {};
+  if (!failed()) drive(0, false);
+  return true;
+}
+
+void PortLines::finish(bool hangup) {
+  if (!running()) return;
+  if (hangup) bits_ &= ~programmer_bits;
+  break_on_ = false;
+  if (!failed()) drive(stamp(), false);
+  const std::int64_t open_ns = port_ns();
+  sim_.backend->close();
+  count_violations();
+  state_.port_ns.fetch_add(static_cast<std::uint64_t>(open_ns > 0 ? open_ns : 0));
+  sim_ = {};
+}
+
+void PortLines::abandon() {
+  // The backend's destructor would write the chip image; this copy must not.
+  static_cast<void>(sim_.backend.release());
+  sim_ = {};
+}
+
+// The instant of a call on the port's clock, in microseconds since the port
+// opened, always later than the one before.
+std::uint64_t PortLines::stamp() {
+  for (;;) {
+    const std::int64_t ns = port_ns();
+    const std::uint64_t us = static_cast<std::uint64_t>(ns > 0 ? ns / 1000 : 0);
+    if (!last_stamp_ || us > *last_stamp_) {
+      last_stamp_ = us;
+      return us;
+    }
+    if (clock_ != nullptr) clock_->pass(static_cast<std::int64_t>(*last_stamp_ + 1) * 1000 - ns);
+  }
+}
+
+void PortLines::take_latency() {
+  const auto latency = static_cast<std::int64_t>(state_.settings.latency_ns);
+  if (latency == 0) return;
+  if (clock_ != nullptr) {
+    clock_->pass(latency);
+  } else {
+    wait_wall(latency);
+  }
+}
+
+// The programmer's clock is brought up to the call's instant, then the lines
+// that changed reach the chip at once.
+void PortLines::drive(std::uint64_t at_us, bool by_a_call) {
+  const LineState wanted{(bits_ & TIOCM_RTS) != 0, (bits_ & TIOCM_DTR) != 0, break_on_};
+  if (wanted == lines_) return;
+  LineBackend& backend = *sim_.backend;
+  while (backend.now_us() < at_us) backend.delay_iteration();
+  lines_ = wanted;
+  if (by_a_call) state_.line_changes.fetch_add(1);
+  backend.set_lines(wanted);
+}
+
+void PortLines::all_low() {
+  bits_ &= ~programmer_bits;
+  break_on_ = false;
+  try {
+    drive(stamp(), false);
+  } catch (const RunStop&) {
+    // Already stopping.
+  }
+}
+
+void PortLines::count_violations() {
+  const std::uint64_t told = sim_.programmer->violation_count();
+  state_.violations.fetch_add(told - violations_counted_);
+  violations_counted_ = told;
+}
+
+// Counted first, so that a call that fails still counts; then the adapter's
+// latency; then the change, at its instant.
+template <typename Change>
+int PortLines::modem_call(Change change) {
+  const std::uint64_t number = state_.modem_calls.fetch_add(1) + 1;
+  if (failed() || !running()) return EIO;
+  const std::uint64_t unplug_after = state_.settings.unplug_after;
+  if (unplug_after != 0 && number >= unplug_after) {
+    // The adapter is gone, and with it the power of every line.
+    std::uint64_t none = 0;
+    state_.unplugged_at.compare_exchange_strong(none, number);
+    all_low();
+    count_violations();
+    return EIO;
+  }
+  take_latency();
+  const std::uint64_t at_us = stamp();
+  try {
+    change(at_us);
+  } catch (const RunStop&) {
+    state_.strict_stopped.store(true);
+    std::fprintf(stderr,
+                 "mova-vport: --strict: the port stops at the first protocol violation; "
+                 "every later modem-control call fails (EIO)\n");
+    all_low();
+    count_violations();
+    return EIO;
+  }
+  count_violations();
+  return 0;
+}
+
+int PortLines::get(int& bits) {
+  return modem_call([&](std::uint64_t at_us) {
+    LineBackend& backend = *sim_.backend;
+    while (backend.now_us() < at_us) backend.delay_iteration();
+    state_.line_reads.fetch_add(1);
+    bits = bits_ | (backend.read_data_in() ? TIOCM_CTS : 0);
+  });
+}
+
+int PortLines::set(int bits) {
+  return modem_call([&](std::uint64_t at_us) {
+    bits_ = bits & output_bits;
+    drive(at_us, true);
+  });
+}
+
+int PortLines::raise(int bits) {
+  return modem_call([&](std::uint64_t at_us) {
+    bits_ |= bits & output_bits;
+    drive(at_us, true);
+  });
+}
+
+int PortLines::lower(int bits) {
+  return modem_call([&](std::uint64_t at_us) {
+    bits_ &= ~(bits & output_bits);
+    drive(at_us, true);
+  });
+}
+
+int PortLines::set_break(bool on) {
+  return modem_call([&](std::uint64_t at_us) {
+    break_on_ = on;
+    drive(at_us, true);
+  });
+}
+
+// One call that holds the break for a while, then ends it.
+int PortLines::pulse_break(std::int64_t ns) {
+  return modem_call([&](std::uint64_t at_us) {
+    const bool changes = !break_on_;
+    break_on_ = true;
+    drive(at_us, changes);
+    if (clock_ != nullptr) {
+      clock_->pass(ns);
+    } else {
+      wait_wall(ns);
+    }
+    break_on_ = false;
+    drive(stamp(), false);
+  });
+}
+
+void PortLines::speed_changed(bool zero, bool hardware_flow) {
+  if (!running() || failed() || zero == speed_zero_) return;
+  speed_zero_ = zero;
+  if (zero) {
+    bits_ &= ~programmer_bits;
+  } else {
+    bits_ |= TIOCM_DTR | (hardware_flow ? 0 : TIOCM_RTS);
+  }
+  try {
+    drive(stamp(), false);
+  } catch (const RunStop&) {
+    state_.strict_stopped.store(true);
+    all_low();
+  }
+  count_violations();
+}
+
+}  // namespace mova::vport

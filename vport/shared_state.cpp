@@ -1,0 +1,78 @@
+#include "vport/shared_state.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+namespace mova::vport {
+
+namespace {
+
+constexpr int lowest_inherited_fd = 10;  // clear of the standard streams and the first opens
+
+SharedState* map_state(int fd) {
+  void* page = ::mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return page == MAP_FAILED ? nullptr : static_cast<SharedState*>(page);
+}
+
+}  // namespace
+
+SharedState* create_shared_state(const PortSettings& settings, int& fd) {
+  const int made = ::memfd_create("mova-vport", 0);
+  if (made < 0) return nullptr;
+  fd = ::fcntl(made, F_DUPFD, lowest_inherited_fd);
+  const int saved = errno;
+  ::close(made);
+  if (fd < 0) {
+    errno = saved;
+    return nullptr;
+  }
+  if (::ftruncate(fd, sizeof(SharedState)) != 0) return nullptr;
+  SharedState* state = map_state(fd);
+  if (state == nullptr) return nullptr;
+  new (state) SharedState{};
+  state->settings = settings;
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&state->lock, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  state->magic = state_magic;
+  return state;
+}
+
+SharedState* attach_shared_state() {
+  const char* text = std::getenv(state_variable);
+  if (text == nullptr || *text == '\0') return nullptr;
+  char* end = nullptr;
+  const long fd = std::strtol(text, &end, 10);
+  if (*end != '\0' || fd < 0 || fd > 65535) return nullptr;
+  struct stat status {};
+  if (::fstat(static_cast<int>(fd), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size != static_cast<off_t>(sizeof(SharedState))) {
+    return nullptr;
+  }
+  SharedState* state = map_state(static_cast<int>(fd));
+  if (state == nullptr) return nullptr;
+  if (state->magic != state_magic) {
+    ::munmap(state, sizeof(SharedState));
+    return nullptr;
+  }
+  return state;
+}
+
+HoldersLock::HoldersLock(SharedState& state) : state_(state) {
+  if (pthread_mutex_lock(&state_.lock) == EOWNERDEAD) pthread_mutex_consistent(&state_.lock);
+}
+
+HoldersLock::~HoldersLock() {
+  pthread_mutex_unlock(&state_.lock);
+}
+
+}  // namespace mova::vport

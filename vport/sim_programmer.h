@@ -1,0 +1,23 @@
+// The simulated programmer behind the virtual port, built from the same keys
+// as MOVA_PORT=sim:, by the same code.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "port/line_backend.h"
+#include "sim/programmer.h"
+
+namespace mova::vport {
+
+struct SimProgrammer {
+  std::unique_ptr<LineBackend> backend;   // what the lines drive
+  sim::Programmer* programmer = nullptr;  // the same, for its counts
+};
+
+// keys as after "sim:" (chip=...,image=...,strict). A strict run's first
+// violation throws RunStop{4} out of the backend's set_lines. Returns no
+// backend and a sentence in error when the keys or the image are refused.
+SimProgrammer make_sim_programmer(const std::string& keys, std::string& error);
+
+}  // namespace mova::vport
