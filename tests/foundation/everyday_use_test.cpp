@@ -387,7 +387,7 @@ TEST(EverydayUse, ReadOutThatDoesNotCompleteLeavesNoFile) {
   spec = movaf84({"/r", "out"}, on_chip());
   spec.child_setup = file_size_limit(1000);
   const RunResult r = dir.run(spec);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out.substr(r.out.size() - std::string("ファイルライトエラー！\n").size()),
             "ファイルライトエラー！\n");
   EXPECT_EQ(dir.files(), with({"chip.hex", "mova.ini", "small.hex"}));
