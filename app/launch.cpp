@@ -1,4 +1,4 @@
-#include "port/launch.h"
+#include "app/launch.h"
 
 #include <unistd.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "app/open_port.h"
 #include "core/run_stop.h"
-#include "port/open_port.h"
 #include "port/registers.h"
 
 namespace mova {

@@ -1,9 +1,11 @@
-#include "port/open_port.h"
+#include "app/open_port.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "core/exit_status.h"
+#include "core/run_stop.h"
 #include "port/trace.h"
 
 namespace mova {
@@ -22,8 +24,11 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
     error = "MOVA_PORT=" + std::string(mova_port) + " " + why;
     return nullptr;
   }
+  // The simulator's strict stop ends the run as a protocol violation.
+  const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
   std::unique_ptr<LineBackend> backend =
-      setting->backend == "sim" ? open_sim_port(*setting, why) : open_tty_port(*setting, why);
+      setting->backend == "sim" ? sim::open_programmer(setting->keys, strict_stop, why)
+                                : open_tty_port(*setting, why);
   if (!backend) {
     error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
     return nullptr;

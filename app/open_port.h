@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/port_setting.h"
 #include "port/line_backend.h"
-#include "port/port_setting.h"
 
 namespace mova {
 
@@ -15,8 +15,7 @@ namespace mova {
 std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_trace,
                                        std::string& error);
 
-// The backends, each checking the keys it knows.
-std::unique_ptr<LineBackend> open_sim_port(const PortSetting& setting, std::string& error);
+// The serial backend; the simulator's keys are checked by sim/programmer_keys.
 std::unique_ptr<LineBackend> open_tty_port(const PortSetting& setting, std::string& error);
 
 }  // namespace mova
