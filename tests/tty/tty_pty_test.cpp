@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/open_port.h"
 #include "core/console.h"
 #include "core/run_flow.h"
 #include "core/run_stop.h"
 #include "f84/flow.h"
-#include "port/open_port.h"
 #include "port/registers.h"
 #include "port/tty_backend.h"
 #include "tests/support/blackbox.h"

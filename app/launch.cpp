@@ -1,4 +1,4 @@
-#include "port/launch.h"
+#include "app/launch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/open_port.h"
 #include "core/exit_status.h"
 #include "core/run_stop.h"
-#include "port/open_port.h"
 #include "port/registers.h"
 
 namespace mova {

@@ -1,4 +1,4 @@
-#include "port/open_port.h"
+#include "app/open_port.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/exit_status.h"
 #include "core/replacing_file.h"
+#include "core/run_stop.h"
 #include "port/trace.h"
 
 namespace mova {
@@ -32,7 +34,7 @@ bool same_file(const std::string& a, const std::string& b) {
 
 const std::string* image_key(const PortSetting& setting) {
   if (setting.backend != "sim") return nullptr;
-  for (const PortKey& key : setting.keys) {
+  for (const sim::ProgrammerKey& key : setting.keys) {
     if (key.name == "image" && key.value) return &*key.value;
   }
   return nullptr;
@@ -112,8 +114,11 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
       return nullptr;
     }
   }
+  // The simulator's strict stop ends the run as a protocol violation.
+  const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
   std::unique_ptr<LineBackend> backend =
-      setting->backend == "sim" ? open_sim_port(*setting, why) : open_tty_port(*setting, why);
+      setting->backend == "sim" ? sim::open_programmer(setting->keys, strict_stop, why)
+                                : open_tty_port(*setting, why);
   if (!backend) {
     error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
     return nullptr;

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
+#include "app/port_setting.h"
 #include "port/line_backend.h"
-#include "port/port_setting.h"
 
 namespace mova {
 
@@ -23,8 +23,7 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
                                        std::string& error,
                                        std::span<const RunFileIdentity> run_files = {});
 
-// The backends, each checking the keys it knows.
-std::unique_ptr<LineBackend> open_sim_port(const PortSetting& setting, std::string& error);
+// The serial backend; the simulator's keys are checked by sim/programmer_keys.
 std::unique_ptr<LineBackend> open_tty_port(const PortSetting& setting, std::string& error);
 
 }  // namespace mova
