@@ -125,15 +125,15 @@ class Decoder(srd.Decoder):
         self.frame_memory = None
         self.frame_ss = None
         self.rise_ss = None     # the current clock pulse's rising edge
-        self.rise_data = 0
         self.last_fall = None   # the last falling edge of the previous frame
         self.sample_due = False  # a read bit waits for the next rising edge
         self.entry = None       # sample where Vpp rose, until the first clock edge
         self.address = 0
         self.latch = None       # (memory, value) last loaded
         self.erase_setup = None
-        self.cycle_end = None   # sample where the running cycle ends
-        self.cycle_text = None
+        self.cycle_ss = None    # the running cycle: its start, end and length
+        self.cycle_end = None
+        self.cycle_us = 0
         self.pulse_ss = None
         self.pulses = 0
         # The 12-bit word being programmed: [address, value, pulses, ss, es,
@@ -232,13 +232,14 @@ class Decoder(srd.Decoder):
         if self.pulse_ss is not None:
             self.warn(now, now, 'Vpp dropped during a programming pulse: the pulse does not count')
             self.pulse_ss = None
-        if self.cycle_end is not None and now < self.cycle_end:
-            self.warn(now, now, 'Vpp dropped during the programming cycle (%s)' % self.cycle_text)
+        if self.cycle_running(now):
+            self.warn(now, now, 'Vpp dropped %s' % self.cycle_text(now))
         self.cycle_end = None
         self.flush_pending()
-        if self.phase is not None and self.bits:
-            self.warn(now, now, 'Vpp dropped in the middle of a %s' %
-                      ('command' if self.phase == 'command' else 'data frame'))
+        if self.phase == 'command' and self.bits:
+            self.warn(now, now, 'Vpp dropped in the middle of a command')
+        elif self.phase in ('in', 'out'):
+            self.warn(now, now, 'Vpp dropped before the data frame was complete')
         self.in_mode = False
         self.phase = None
         self.bits = []
@@ -246,7 +247,7 @@ class Decoder(srd.Decoder):
 
     # Clock edges.
 
-    def clock_rose(self, prev, pins):
+    def clock_rose(self, prev):
         now = self.samplenum
         self.check_hold(now)
         if self.phase is None:
@@ -256,7 +257,6 @@ class Decoder(srd.Decoder):
         elif self.phase == 'out' and self.sample_due:
             self.take_read_bit(prev, now)
         self.rise_ss = now
-        self.rise_data = pins[DATA]
 
     def clock_fell(self, prev):
         now = self.samplenum
@@ -295,11 +295,16 @@ class Decoder(srd.Decoder):
         if self.too_soon(now):
             self.warn(now, now, 'Command sooner than %s after the previous one' %
                       us_text(COMMAND_GAP_US))
-        if self.cycle_end is not None:
-            if now < self.cycle_end:
-                self.warn(now, now, 'Command sent while the programming cycle is running (%s)' %
-                          self.cycle_text)
-            self.cycle_end = None
+        if self.cycle_running(now):
+            self.warn(now, now, 'Command sent %s' % self.cycle_text(now))
+        self.cycle_end = None
+
+    def cycle_running(self, now):
+        return self.cycle_end is not None and now < self.cycle_end
+
+    def cycle_text(self, now):
+        return '%s into a %s programming cycle' % (
+            us_text(self.elapsed_us(self.cycle_ss, now)), us_text(self.cycle_us))
 
     def begin_data_frame(self, now):
         self.frame_ss = now
@@ -374,8 +379,9 @@ class Decoder(srd.Decoder):
         if line is not None:
             self.word_line(now, es, line)
         if self.samplerate:
+            self.cycle_ss = now
             self.cycle_end = es
-            self.cycle_text = '%s cycle' % us_text(cycle_us)
+            self.cycle_us = cycle_us
 
     def command_12(self, code, ss, now):
         if code == 0x08:
@@ -422,8 +428,6 @@ class Decoder(srd.Decoder):
         self.phase = None
         self.bits = []
         self.sample_due = False
-        if direction == 'out' and bits[14][0] is None:
-            return
         value = 0
         for i in range(14):
             value |= (bits[i + 1][0] or 0) << i
@@ -468,8 +472,10 @@ class Decoder(srd.Decoder):
             self.read_source = DATA
         conditions = [{c: 'e'} for c in channels]
         prev = self.wait()
-        if prev[VPP] and self.in_mode is False:
-            self.vpp_rose(prev)
+        if prev[VPP]:
+            # The entry was before the capture: the address is not known.
+            self.warn(self.samplenum, self.samplenum,
+                      'Vpp already on: decoding starts at the next programming-mode entry')
         while True:
             pins = self.wait(conditions)
             self.edges(prev, pins)
@@ -488,7 +494,7 @@ class Decoder(srd.Decoder):
                 # the clock is high, or with its fall, breaks setup or hold.
                 self.warn(self.samplenum, self.samplenum, 'Data changed while the clock was high')
             if clock_rose:
-                self.clock_rose(prev, pins)
+                self.clock_rose(prev)
             elif clock_fell:
                 self.clock_fell(prev)
         if prev[VPP] and not pins[VPP]:

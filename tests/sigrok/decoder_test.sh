@@ -4,7 +4,8 @@
 #   decoder_test.sh BUILD_DIR CASE
 # CASE: movaf84_program (the bundled example programmed and verified on a
 # simulated PIC16F84A), mova509_burn (a PIC12C509 burn with three pulses a
-# word), faults (the hand-made trace faults.vcd).
+# word), or a hand-made trace beside this script: faults (PIC16F84),
+# cycles14 (PIC16F84A), pulses12 (PIC12C509).
 # With MOVA_REGENERATE=1 the outputs are written to expected/ instead.
 set -eu
 build=$1
@@ -75,9 +76,16 @@ case $case in
     compare mova509_burn.words.txt
     compare mova509_burn.annotations.txt
     ;;
-  faults)
-    decode "$here/faults.vcd" pic16f84 -A pic_icsp --protocol-decoder-samplenum > faults.annotations.txt
-    compare faults.annotations.txt
+  faults | cycles14 | pulses12)
+    case $case in
+      faults) chip=pic16f84 ;;
+      cycles14) chip=pic16f84a ;;
+      pulses12) chip=pic12c509 ;;
+    esac
+    decode "$here/$case.vcd" $chip -A pic_icsp --protocol-decoder-samplenum > $case.annotations.txt
+    decode "$here/$case.vcd" $chip -B pic_icsp=words > $case.words.txt
+    compare $case.annotations.txt
+    compare $case.words.txt
     ;;
   *)
     echo "unknown case $case"
