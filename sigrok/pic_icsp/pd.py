@@ -147,7 +147,10 @@ class Decoder(srd.Decoder):
     def start(self):
         self.out_ann = self.register(srd.OUTPUT_ANN)
         self.out_binary = self.register(srd.OUTPUT_BINARY)
-        self.chip = CHIPS[self.options['chip']]
+        name = self.options['chip']
+        if name not in CHIPS:
+            raise ValueError('unknown chip %r: one of %s' % (name, ', '.join(CHIPS)))
+        self.chip = CHIPS[name]
         self.family = self.chip['family']
         if self.family == 14:
             self.commands = dict(COMMANDS_14)
