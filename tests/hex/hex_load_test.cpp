@@ -94,7 +94,7 @@ const ErrorCase error_cases[] = {
     {"empty_file", Chip::f84, "", "書き込みデータが有りません！"},
     {"short_comment_first", Chip::c509, "; blink\r\n:02000000FF0F\r\n", "書き込みデータが有りません！"},
     {"blank_first_line", Chip::f84, "\r\n:02000000FF3F\r\n", "書き込みデータが有りません！"},
-    {"binary_file", Chip::f84, std::string("\x7f" "ELF\x02\x01\x01\0\0\n\xff\xfe", 14),
+    {"binary_file", Chip::f84, std::string("\x7f" "ELF\x02\x01\x01\0\0\n\xff\xfe", 12),
      "書き込みデータが有りません！"},
     {"error_after_good_records", Chip::f84,
      ":02000000FF3F\r\n:02400000FF3F\r\n:02000200FF3F\r\n", "ファイル異常：０３；"},
