@@ -2,8 +2,8 @@
 ## Protocol decoder for the serial programming interface of the PIC16F84,
 ## PIC16F84A, PIC16C84 and PIC12C508/509, part of mova.
 ##
-## The protocol facts come from Microchip's programming documents for these
-## chips (DS30189 for the PIC16F8X, DS30557 for the PIC12C5XX).
+## The protocol facts (commands, frames, timings) come from Microchip's
+## published programming documents for the PIC16F8X and PIC12C5XX parts.
 ##
 
 import sigrokdecode as srd
@@ -19,8 +19,9 @@ CHIPS = {
     'pic12c509': {'family': 12, 'hold_us': 2},
 }
 
-# The 14-bit parts' code-protect disable sequence and bulk erases wait at
-# least 10 ms after their command 8, whatever the chip's write cycle.
+# The 14-bit parts' code-protect disable sequence waits at least 10 ms after
+# its command 8, whatever the chip's write cycle; the bulk erases are taken
+# to need as long (inferred).
 ERASE_CYCLE_US = 10000
 # Begin Programming Only Cycle (0x18, PIC16F84A only).
 PROGRAM_ONLY_CYCLE_US = 4000
@@ -69,6 +70,19 @@ ANN_BIT, ANN_COMMAND, ANN_WRITE, ANN_READ, ANN_CYCLE, ANN_MODE, ANN_WARNING = ra
 
 def us_text(us):
     return '%d µs' % us
+
+
+class Word12:
+    '''A 12-bit word being programmed at one address: its pulses so far and
+    the reads of it, held until the programmer moves on.'''
+
+    def __init__(self, address, value, ss):
+        self.address = address
+        self.value = value      # None when no Load Data came before the pulse
+        self.pulses = 0
+        self.ss = ss
+        self.es = ss
+        self.reads = []         # (ss, es, text)
 
 
 class Decoder(srd.Decoder):
@@ -136,9 +150,7 @@ class Decoder(srd.Decoder):
         self.cycle_us = 0
         self.pulse_ss = None
         self.pulses = 0
-        # The 12-bit word being programmed: [address, value, pulses, ss, es,
-        # reads at its address].
-        self.pending = None
+        self.pending = None     # the Word12 being programmed
 
     def metadata(self, key, value):
         if key == srd.SRD_CONF_SAMPLERATE:
@@ -356,11 +368,11 @@ class Decoder(srd.Decoder):
             self.flush_pending()
             self.increment()
         elif self.family == 14:
-            self.command_14(code, ss, now)
+            self.command_14(code, now)
         else:
             self.command_12(code, ss, now)
 
-    def command_14(self, code, ss, now):
+    def command_14(self, code, now):
         if code in ERASES_14:
             self.erase_setup = code
             return
@@ -394,30 +406,29 @@ class Decoder(srd.Decoder):
             if self.pulse_ss is None:
                 return
             if self.pending is None:
-                self.pending = [self.address, None, 0, self.pulse_ss, now, []]
-            self.pending[2] += 1
-            self.pending[4] = now
+                self.pending = Word12(self.address, None, self.pulse_ss)
+            word = self.pending
+            word.pulses += 1
+            word.es = now
             length = ' (%s)' % us_text(self.elapsed_us(self.pulse_ss, ss)) if self.samplerate else ''
             self.ann(self.pulse_ss, ss, ANN_CYCLE,
-                     ['Programming pulse %d%s' % (self.pending[2], length),
-                      'Pulse %d' % self.pending[2]])
+                     ['Programming pulse %d%s' % (word.pulses, length), 'Pulse %d' % word.pulses])
             self.pulse_ss = None
 
     # A 12-bit word's pulses are counted until the programmer moves on; the
     # programming algorithm loads the same word again before every pulse and
     # reads it back after each. The word list gives the write, then its reads.
     def flush_pending(self):
-        p = self.pending
+        word = self.pending
         self.pending = None
-        if p is None:
+        if word is None:
             return
-        address, value, pulses, ss, es, reads = p
-        if pulses:
-            value_text = '?' if value is None else self.value_text('program', value)
+        if word.pulses:
+            value_text = '?' if word.value is None else self.value_text('program', word.value)
             line = 'address 0x%03X: write %s (%d pulse%s)' % (
-                address, value_text, pulses, '' if pulses == 1 else 's')
-            self.word_line(ss, es, line)
-        for read in reads:
+                word.address, value_text, word.pulses, '' if word.pulses == 1 else 's')
+            self.word_line(word.ss, word.es, line)
+        for read in word.reads:
             self.word_line(*read)
 
     # Data frames.
@@ -449,7 +460,7 @@ class Decoder(srd.Decoder):
         else:
             self.ann(ss, now, ANN_READ, [text, 'R ' + short, short])
             if self.pending is not None:
-                self.pending[5].append((ss, now, text))
+                self.pending.reads.append((ss, now, text))
             else:
                 self.word_line(ss, now, text)
 
@@ -459,12 +470,12 @@ class Decoder(srd.Decoder):
         if self.family != 12:
             return
         value &= 0xFFF
-        p = self.pending
-        if p is not None and (p[0] != self.address or p[1] != value):
+        word = self.pending
+        if word is not None and (word.address != self.address or word.value != value):
             self.flush_pending()
-            p = None
-        if p is None:
-            self.pending = [self.address, value, 0, self.samplenum, self.samplenum, []]
+            word = None
+        if word is None:
+            self.pending = Word12(self.address, value, self.samplenum)
 
     def decode(self):
         if self.has_channel(DATA_IN):
