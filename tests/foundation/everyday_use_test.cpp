@@ -66,16 +66,19 @@ std::string programming_transcript() { return test_file("f84/transcripts/erase_p
 // 1: with standard output closed, a file the run opens must not become
 // descriptor 1 and take the console's text.
 TEST(EverydayUse, ClosedStandardOutputNeverReceivesAFile) {
-  Bench reference;
-  ASSERT_EQ(reference.run(movaf84({"/r", "out"}, on_chip())).status, 0);
+  const std::string port = "sim:chip=pic16f84a,strict";
+  Scratch reference;
+  reference.write("mova.ini", "100\r\n");
+  ASSERT_EQ(reference.run(movaf84({"/a", "/r", "out"}, on_chip(port))).status, 0);
   for (int closed : {0, 1, 2}) {
-    Bench dir;
-    RunSpec spec = movaf84({"/r", "out"}, on_chip());
+    Scratch dir;
+    dir.write("mova.ini", "100\r\n");
+    RunSpec spec = movaf84({"/a", "/r", "out"}, on_chip(port));
     spec.child_setup = [closed] { ::close(closed); };
     const RunResult r = dir.run(spec);
     EXPECT_EQ(r.status, 0) << closed;
     EXPECT_EQ(dir.read("out.hex"), reference.read("out.hex")) << closed;
-    EXPECT_EQ(dir.files(), with({"chip.hex", "mova.ini", "out.hex", "small.hex"})) << closed;
+    EXPECT_EQ(dir.files(), with({"mova.ini", "out.hex"})) << closed;
   }
 }
 
