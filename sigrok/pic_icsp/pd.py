@@ -91,7 +91,7 @@ class Decoder(srd.Decoder):
     name = 'PIC ICSP'
     longname = 'PIC serial programming (PIC16F84, PIC12C509)'
     desc = 'Serial programming of PIC16F84/16F84A/16C84 and PIC12C508/509.'
-    license = 'unknown'
+    license = 'mit'
     inputs = ['logic']
     outputs = []
     tags = ['Debug/trace']
