@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/run_stop.h"
+#include "core/replacing_file.h"
 #include "port/trace.h"
 #include "vport/next_libc.h"
 
@@ -53,13 +53,16 @@ bool PortLines::start(bool speed_zero, std::string& error) {
   SimProgrammer made = make_sim_programmer(state_.settings.sim_keys, error);
   if (!made.backend) return false;
   if (state_.settings.trace[0] != '\0') {
-    std::FILE* file = std::fopen(state_.settings.trace, "w");
-    if (file == nullptr) {
-      error = "--trace=" + std::string(state_.settings.trace) +
-              ": cannot create the trace file: " + std::strerror(errno);
+    const std::string trace = state_.settings.trace;
+    auto file = std::make_unique<ReplacingFile>();
+    if (!file->open(trace, new_file_mode())) {
+      error = "--trace=" + trace + ": cannot create the trace file: " + std::strerror(errno);
       return false;
     }
-    made.backend = std::make_unique<VcdTrace>(std::move(made.backend), file);
+    made.backend = std::make_unique<VcdTrace>(
+        std::move(made.backend), std::move(file), [trace](const std::string& line) {
+          std::fprintf(stderr, "mova-vport: --trace=%s: %s\n", trace.c_str(), line.c_str());
+        });
   }
   sim_ = std::move(made);
   start_ns_ = clock_ != nullptr ? clock_->elapsed_ns() : wall_ns();
@@ -132,7 +135,7 @@ void PortLines::all_low() {
   break_on_ = false;
   try {
     drive(stamp(), false);
-  } catch (const RunStop&) {
+  } catch (const StrictStop&) {
     // Already stopping.
   }
 }
@@ -162,7 +165,7 @@ int PortLines::modem_call(Change change) {
   const std::uint64_t at_us = stamp();
   try {
     change(at_us);
-  } catch (const RunStop&) {
+  } catch (const StrictStop&) {
     state_.strict_stopped.store(true);
     std::fprintf(stderr,
                  "mova-vport: --strict: the port stops at the first protocol violation; "
@@ -238,7 +241,7 @@ void PortLines::speed_changed(bool zero, bool hardware_flow) {
   }
   try {
     drive(stamp(), false);
-  } catch (const RunStop&) {
+  } catch (const StrictStop&) {
     state_.strict_stopped.store(true);
     all_low();
   }

@@ -1,5 +1,5 @@
 // The simulated programmer behind the virtual port, built from the same keys
-// as MOVA_PORT=sim:, by the same code.
+// as MOVA_PORT=sim:, by the simulator's own code.
 #pragma once
 
 #include <memory>
@@ -10,14 +10,16 @@
 
 namespace mova::vport {
 
+// Thrown out of the backend's set_lines at the first violation of a strict run.
+struct StrictStop {};
+
 struct SimProgrammer {
   std::unique_ptr<LineBackend> backend;   // what the lines drive
   sim::Programmer* programmer = nullptr;  // the same, for its counts
 };
 
-// keys as after "sim:" (chip=...,image=...,strict). A strict run's first
-// violation throws RunStop{4} out of the backend's set_lines. Returns no
-// backend and a sentence in error when the keys or the image are refused.
+// keys as after "sim:" (chip=...,image=...,strict). Returns no backend and a
+// sentence in error when the keys or the image are refused.
 SimProgrammer make_sim_programmer(const std::string& keys, std::string& error);
 
 }  // namespace mova::vport

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/replacing_file.h"
 #include "vport/library_path.h"
 #include "vport/run_summary.h"
 #include "vport/shared_state.h"
@@ -239,12 +240,12 @@ int run_with_virtual_port(const VportOptions& options) {
   std::string trace;
   if (options.trace) {
     trace = fs::absolute(*options.trace).lexically_normal().string();
-    const int fd = ::open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    ReplacingFile file;
+    if (!file.open(trace, new_file_mode())) {
       return refuse(status_port, "--trace=" + *options.trace +
                                      ": cannot create the trace file: " + std::strerror(errno));
     }
-    ::close(fd);
+    file.abandon();
   }
   Pty pty;
   if (!pty.open(why)) return refuse(status_port, why);

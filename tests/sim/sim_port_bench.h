@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "app/open_port.h"
 #include "core/line_port.h"
-#include "port/open_port.h"
 #include "port/registers.h"
 
 namespace mova::test {

@@ -96,6 +96,7 @@ RunResult Scratch::run(const RunSpec& spec) const {
     }
     signal(SIGPIPE, SIG_DFL);
     if (chdir(path_.c_str()) != 0) _exit(127);
+    if (spec.child_setup) spec.child_setup();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

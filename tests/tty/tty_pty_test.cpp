@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/open_port.h"
 #include "core/console.h"
 #include "core/run_flow.h"
 #include "core/run_stop.h"
 #include "f84/flow.h"
-#include "port/open_port.h"
 #include "port/registers.h"
 #include "port/tty_backend.h"
 #include "tests/support/blackbox.h"
@@ -148,7 +148,7 @@ class PtyStarter : public PortStarter {
  public:
   PtyStarter(PtyPort& port, const std::string& path, Registers& registers)
       : port_(port), path_(path), registers_(registers) {}
-  bool start() override {
+  bool start(const RunFiles&) override {
     backend_ = port_.open(path_);
     registers_.attach(backend_.get());
     return backend_ != nullptr;
@@ -257,6 +257,29 @@ TEST(TtyOnPty, ProgramRefusedAPortEndsWithStatus3) {
     EXPECT_EQ(r.status, 3) << c.name;
     EXPECT_EQ(dir.read("mova.ini"), "100\r\n") << c.name;
   }
+}
+
+}  // namespace
+}  // namespace mova
+
+namespace mova {
+namespace {
+
+// A file error is known before the serial port is opened: the port keeps its
+// settings and no line moves (no slow-port pulse, no reset).
+TEST(TtyOnPty, FileErrorLeavesThePortUntouched) {
+  Pty pty;
+  const termios before = pty.settings();
+  test::Scratch dir;
+  dir.write("mova.ini", "100\r\n");
+  const test::RunResult r =
+      dir.run(test::movaf84({"/v", "missing"}, {{"MOVA_PORT", "tty:" + pty.path()}}));
+  EXPECT_EQ(r.out, test::f84_banner + "入力ファイルがオープンできません！\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(same_settings(pty.settings(), before));
+  EXPECT_FALSE(pty.exclusive());
+  EXPECT_TRUE(pty.lock_free());
 }
 
 }  // namespace

@@ -1,16 +1,11 @@
-// MOVA_PORT=sim:... : the keys of the simulated programmer.
-#include <cstdint>
-#include <memory>
-#include <optional>
+#include "sim/programmer_keys.h"
 
-#include "core/exit_status.h"
-#include "core/run_stop.h"
-#include "port/open_port.h"
+#include <cstdint>
+
 #include "sim/chip_models.h"
 #include "sim/image_hex.h"
-#include "sim/programmer.h"
 
-namespace mova {
+namespace mova::sim {
 
 namespace {
 
@@ -21,7 +16,7 @@ struct SimKeys {
   sim::ProgrammerOptions programmer;
 };
 
-bool take_flag(const PortKey& key, bool& flag, std::string& error) {
+bool take_flag(const ProgrammerKey& key, bool& flag, std::string& error) {
   if (key.value) {
     error = key.name + " is a flag and takes no value";
     return false;
@@ -67,7 +62,7 @@ std::optional<unsigned> parse_count(const std::optional<std::string>& value, uns
   return result;
 }
 
-bool take_key(const PortKey& key, SimKeys& keys, std::string& error) {
+bool take_key(const ProgrammerKey& key, SimKeys& keys, std::string& error) {
   const std::string& name = key.name;
   if (name == "chip") {
     if (!key.value || (*key.value != "none" && !sim::is_chip_model(*key.value))) {
@@ -123,16 +118,17 @@ const char* chip_key_without_chip(const SimKeys& keys) {
 
 }  // namespace
 
-std::unique_ptr<LineBackend> open_sim_port(const PortSetting& setting, std::string& error) {
+std::unique_ptr<Programmer> open_programmer(const std::vector<ProgrammerKey>& setting_keys,
+                                            std::function<void()> strict_stop, std::string& error) {
   SimKeys keys;
-  for (const PortKey& key : setting.keys) {
+  for (const ProgrammerKey& key : setting_keys) {
     if (!take_key(key, keys, error)) return nullptr;
   }
   if (keys.chip.empty()) {
     error = "the simulator needs chip=MODEL (or chip=none for an empty socket)";
     return nullptr;
   }
-  keys.programmer.strict_stop = [] { throw RunStop{exit_status::protocol}; };
+  keys.programmer.strict_stop = std::move(strict_stop);
   if (keys.chip == "none") {
     if (const char* key = chip_key_without_chip(keys)) {
       error = std::string(key) + " needs a chip in the socket, not chip=none";
@@ -158,4 +154,4 @@ std::unique_ptr<LineBackend> open_sim_port(const PortSetting& setting, std::stri
   return std::make_unique<sim::Programmer>(keys.programmer, std::move(chip), std::move(image));
 }
 
-}  // namespace mova
+}  // namespace mova::sim

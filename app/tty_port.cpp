@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "port/open_port.h"
+#include "app/open_port.h"
 #include "port/tty_backend.h"
 
 namespace mova {

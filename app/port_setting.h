@@ -10,17 +10,14 @@
 #include <string_view>
 #include <vector>
 
-namespace mova {
+#include "sim/programmer_keys.h"
 
-struct PortKey {
-  std::string name;
-  std::optional<std::string> value;  // none for a bare flag
-};
+namespace mova {
 
 struct PortSetting {
   std::string backend;  // "sim" or "tty"
   std::string path;     // tty only
-  std::vector<PortKey> keys;
+  std::vector<sim::ProgrammerKey> keys;
 };
 
 // Returns nothing and sets error (one sentence, without the variable's name)

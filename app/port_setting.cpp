@@ -1,4 +1,4 @@
-#include "port/port_setting.h"
+#include "app/port_setting.h"
 
 namespace mova {
 
@@ -49,7 +49,7 @@ std::optional<PortSetting> parse_port_setting(std::string_view text, std::string
     std::size_t end = rest.find(',', start);
     if (end == std::string_view::npos) end = rest.size();
     const std::string_view item = rest.substr(start, end - start);
-    PortKey key;
+    sim::ProgrammerKey key;
     const std::size_t eq = item.find('=');
     if (eq == std::string_view::npos) {
       key.name = std::string(item);
@@ -61,7 +61,7 @@ std::optional<PortSetting> parse_port_setting(std::string_view text, std::string
       error = "has a malformed key '" + std::string(item) + "'";
       return std::nullopt;
     }
-    for (const PortKey& seen : setting.keys) {
+    for (const sim::ProgrammerKey& seen : setting.keys) {
       if (seen.name == key.name) {
         error = "repeats the key '" + key.name + "'";
         return std::nullopt;
