@@ -1,0 +1,173 @@
+// A program that drives a serial port by hand, one step per argument, the
+// way a programmer program would, and prints what each call returned:
+//   port_probe PATH STEP...
+// Run under mova-vport, it shows what the virtual port answers; steps act on
+// the descriptor opened last.
+//   open            open(PATH, O_RDWR | O_NOCTTY | O_NONBLOCK)
+//   close           close the last descriptor
+//   excl, nxcl      TIOCEXCL, TIOCNXCL
+//   flock           flock(LOCK_EX | LOCK_NB)
+//   set:BITS bis:BITS bic:BITS   TIOCMSET, TIOCMBIS, TIOCMBIC (BITS: DTR,RTS or -)
+//   get             TIOCMGET, the bits that are on
+//   brk:on brk:off  TIOCSBRK, TIOCCBRK
+//   sendbreak       tcsendbreak(fd, 0)
+//   write read      one byte
+//   isatty tcgetattr stat
+//   serial miwait   TIOCGSERIAL, TIOCMIWAIT: requests a pty lacks
+//   wait:US         spin on the monotonic clock for US microseconds
+//   nanosleep:US usleep:US select:US poll:MS until:US   sleeping calls
+//                   (until: clock_nanosleep to US after the probe started)
+//   elapsed         microseconds on the monotonic clock since the probe started
+//   run:COMMAND     system(COMMAND), its exit status
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::int64_t now_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+const std::int64_t start_ns = now_ns();
+
+std::string result(int value) {
+  if (value != -1) return "ok";
+  const char* name = strerrorname_np(errno);
+  return name != nullptr ? name : std::to_string(errno);
+}
+
+int bits_of(const std::string& text) {
+  int bits = 0;
+  if (text.find("DTR") != std::string::npos) bits |= TIOCM_DTR;
+  if (text.find("RTS") != std::string::npos) bits |= TIOCM_RTS;
+  return bits;
+}
+
+std::string names_of(int bits) {
+  std::string text;
+  const std::pair<int, const char*> names[] = {{TIOCM_DTR, "DTR"}, {TIOCM_RTS, "RTS"},
+                                               {TIOCM_CTS, "CTS"}, {TIOCM_DSR, "DSR"},
+                                               {TIOCM_CD, "CD"},   {TIOCM_RI, "RI"}};
+  for (const auto& [bit, name] : names) {
+    if ((bits & bit) != 0) text += std::string(text.empty() ? "" : ",") + name;
+  }
+  return text.empty() ? "-" : text;
+}
+
+std::int64_t number_after(const std::string& step) {
+  return std::atoll(step.substr(step.find(':') + 1).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: port_probe PATH STEP...\n");
+    return 2;
+  }
+  const char* path = argv[1];
+  std::vector<int> fds;
+  for (int i = 2; i < argc; ++i) {
+    const std::string step = argv[i];
+    const std::string op = step.substr(0, step.find(':'));
+    const std::string arg = step.find(':') == std::string::npos ? "" : step.substr(op.size() + 1);
+    const int fd = fds.empty() ? -1 : fds.back();
+    std::string said;
+    if (op == "open") {
+      const int opened = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
+      if (opened >= 0) fds.push_back(opened);
+      said = result(opened);
+    } else if (op == "close") {
+      said = result(close(fd));
+      if (!fds.empty()) fds.pop_back();
+    } else if (op == "excl" || op == "nxcl") {
+      said = result(ioctl(fd, op == "excl" ? TIOCEXCL : TIOCNXCL));
+    } else if (op == "flock") {
+      said = result(flock(fd, LOCK_EX | LOCK_NB));
+    } else if (op == "set" || op == "bis" || op == "bic") {
+      int bits = bits_of(arg);
+      said = result(ioctl(fd, op == "set" ? TIOCMSET : op == "bis" ? TIOCMBIS : TIOCMBIC, &bits));
+    } else if (op == "get") {
+      int bits = 0;
+      const int done = ioctl(fd, TIOCMGET, &bits);
+      said = done == 0 ? names_of(bits) : result(done);
+    } else if (op == "brk") {
+      said = result(ioctl(fd, arg == "on" ? TIOCSBRK : TIOCCBRK));
+    } else if (op == "sendbreak") {
+      said = result(tcsendbreak(fd, 0));
+    } else if (op == "write") {
+      const ssize_t n = write(fd, "U", 1);
+      said = n == 1 ? "1" : result(static_cast<int>(n));
+    } else if (op == "read") {
+      char c;
+      const ssize_t n = read(fd, &c, 1);
+      said = n >= 0 ? std::to_string(n) : result(-1);
+    } else if (op == "isatty") {
+      said = isatty(fd) == 1 ? "yes" : "no " + result(-1);
+    } else if (op == "tcgetattr") {
+      termios t{};
+      said = result(tcgetattr(fd, &t));
+    } else if (op == "stat") {
+      struct stat s {};
+      const int done = stat(path, &s);
+      said = done == 0 ? (S_ISCHR(s.st_mode) ? "character device" : "other") : result(done);
+    } else if (op == "serial" || op == "miwait") {
+      char buffer[256] = {};
+      said = op == "serial" ? result(ioctl(fd, TIOCGSERIAL, buffer))
+                            : result(ioctl(fd, TIOCMIWAIT, TIOCM_CTS));
+    } else if (op == "wait") {
+      const std::int64_t until = now_ns() + number_after(step) * 1000;
+      while (now_ns() < until) {
+      }
+      said = "ok";
+    } else if (op == "nanosleep") {
+      const std::int64_t ns = number_after(step) * 1000;
+      const timespec t{static_cast<time_t>(ns / 1'000'000'000),
+                       static_cast<long>(ns % 1'000'000'000)};
+      said = result(nanosleep(&t, nullptr));
+    } else if (op == "usleep") {
+      said = result(usleep(static_cast<useconds_t>(number_after(step))));
+    } else if (op == "select") {
+      const std::int64_t us = number_after(step);
+      timeval t{static_cast<time_t>(us / 1'000'000), static_cast<suseconds_t>(us % 1'000'000)};
+      said = std::to_string(select(0, nullptr, nullptr, nullptr, &t));
+    } else if (op == "poll") {
+      said = std::to_string(poll(nullptr, 0, static_cast<int>(number_after(step))));
+    } else if (op == "until") {
+      const std::int64_t ns = start_ns + number_after(step) * 1000;
+      const timespec t{static_cast<time_t>(ns / 1'000'000'000),
+                       static_cast<long>(ns % 1'000'000'000)};
+      said = std::to_string(clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr));
+    } else if (op == "elapsed") {
+      said = std::to_string((now_ns() - start_ns) / 1000);
+    } else if (op == "run") {
+      std::fflush(stdout);
+      const int status = std::system(arg.c_str());
+      said = WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "signal";
+    } else {
+      std::fprintf(stderr, "port_probe: unknown step %s\n", step.c_str());
+      return 2;
+    }
+    std::printf("%s: %s\n", step.c_str(), said.c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}

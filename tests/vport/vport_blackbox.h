@@ -1,0 +1,121 @@
+// Runs under mova-vport: the built programs, or the hand-driven probe, with
+// the virtual port around them, in a scratch directory with mova.ini.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/blackbox.h"
+
+namespace mova::test::vport {
+
+inline std::string vport_path() {
+  return MOVA_VPORT_PATH;
+}
+inline std::string probe_path() {
+  return MOVA_PORT_PROBE_PATH;
+}
+inline constexpr const char* port_path = "/dev/ttyMOVA0";
+
+// mova-vport OPTIONS -- the program's run.
+inline RunSpec under_vport(std::vector<std::string> options, RunSpec program) {
+  RunSpec spec = std::move(program);
+  options.push_back("--");
+  options.push_back(spec.program);
+  options.insert(options.end(), spec.args.begin(), spec.args.end());
+  spec.program = vport_path();
+  spec.args = std::move(options);
+  return spec;
+}
+
+// The probe on the virtual port, step by step.
+inline RunSpec probe(std::vector<std::string> steps, const std::string& path = port_path) {
+  RunSpec spec;
+  spec.program = probe_path();
+  spec.args = {path};
+  spec.args.insert(spec.args.end(), steps.begin(), steps.end());
+  return spec;
+}
+
+// The closing line of a run with no redundant call beyond the backend's
+// three opening and closing steps, no violation and, on the wall clock, any
+// time: what a program that keeps to the protocol leaves on stderr.
+inline void expect_clean_summary(const std::string& err, bool virtual_clock) {
+  static const std::regex line(
+      "mova-vport: ([0-9]+) modem-control calls, ([0-9]+) line changes, ([0-9]+) line reads, "
+      "[0-9]+ us with the port open, 0 protocol violations"
+      "(, virtual clock \\(sleeps asked for 0 us\\))?\n");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(err, match, line)) << err;
+  EXPECT_EQ(match[4].matched, virtual_clock) << err;
+  // The serial backend turns the break off as it opens the port, and the
+  // break and the lines off as it closes it, whatever their state: three
+  // calls that change nothing. Every other call changes a line or reads one.
+  EXPECT_EQ(std::stoull(match[1]), std::stoull(match[2]) + std::stoull(match[3]) + 3) << err;
+}
+
+// Where two long texts part, with a little of each from there.
+inline std::string first_difference(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return "differ at byte " + std::to_string(at) + ": \"" + a.substr(at, 80) + "\" against \"" +
+         b.substr(at, 80) + "\"";
+}
+
+// An INHX8M file: records of up to eight words from the given word address.
+inline std::string hex_records(std::uint32_t address, const std::vector<std::uint16_t>& words) {
+  std::string text;
+  for (std::size_t first = 0; first < words.size(); first += 8) {
+    const std::size_t count = std::min<std::size_t>(8, words.size() - first);
+    const std::uint32_t byte_address = 2 * (address + static_cast<std::uint32_t>(first));
+    unsigned sum = static_cast<unsigned>(2 * count + (byte_address >> 8) + (byte_address & 0xFF));
+    char field[64];
+    std::snprintf(field, sizeof field, ":%02X%04X00", static_cast<unsigned>(2 * count),
+                  byte_address);
+    text += field;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint16_t w = words[first + i];
+      std::snprintf(field, sizeof field, "%02X%02X", w & 0xFF, w >> 8);
+      text += field;
+      sum += (w & 0xFFu) + (w >> 8);
+    }
+    std::snprintf(field, sizeof field, "%02X\r\n", (256 - sum % 256) % 256);
+    text += field;
+  }
+  return text;
+}
+
+// Every cell of a PIC16F84 different: 1024 program words, the four ID words,
+// the configuration word (XT, code protection off) and 64 data EEPROM bytes.
+inline std::string full_f84_hex() {
+  std::vector<std::uint16_t> program, data;
+  for (std::uint16_t a = 0; a < 1024; ++a)
+    program.push_back(static_cast<std::uint16_t>((a * 37 + 5) % 16384));
+  for (std::uint16_t i = 0; i < 64; ++i)
+    data.push_back(static_cast<std::uint16_t>((i * 7 + 3) % 256));
+  return hex_records(0, program) + hex_records(0x2000, {1, 2, 3, 4}) +
+         hex_records(0x2007, {0x3FF1}) + hex_records(0x2100, data) + ":00000001FF\r\n";
+}
+
+// A PIC12C509 in full but for its calibration word: 1023 program words, the
+// ID words and the configuration word (internal RC, watchdog on, no protection).
+inline std::string full_c509_hex() {
+  std::vector<std::uint16_t> program;
+  for (std::uint16_t a = 0; a < 1023; ++a)
+    program.push_back(static_cast<std::uint16_t>((a * 37 + 5) % 4096));
+  return hex_records(0, program) + hex_records(0x400, {1, 2, 3, 4}) + hex_records(0xFFF, {0xFEE}) +
+         ":00000001FF\r\n";
+}
+
+// A scratch directory with mova.ini ("100").
+class VportDir : public Scratch {
+ public:
+  VportDir() { write("mova.ini", "100\r\n"); }
+};
+
+}  // namespace mova::test::vport
