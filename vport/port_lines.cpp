@@ -49,22 +49,9 @@ std::int64_t PortLines::port_ns() const {
   return (clock_ != nullptr ? clock_->elapsed_ns() : wall_ns()) - start_ns_;
 }
 
-bool PortLines::start(bool speed_zero, std::string& error) {
-  SimProgrammer made = make_sim_programmer(state_.settings.sim_keys, error);
-  if (!made.backend) return false;
-  if (state_.settings.trace[0] != '\0') {
-    const std::string trace = state_.settings.trace;
-    auto file = std::make_unique<ReplacingFile>();
-    if (!file->open(trace, new_file_mode())) {
-      error = "--trace=" + trace + ": cannot create the trace file: " + std::strerror(errno);
-      return false;
-    }
-    made.backend = std::make_unique<VcdTrace>(
-        std::move(made.backend), std::move(file), [trace](const std::string& line) {
-          std::fprintf(stderr, "mova-vport: --trace=%s: %s\n", trace.c_str(), line.c_str());
-        });
-  }
-  sim_ = std::move(made);
+void PortLines::start(bool speed_zero) {
+  open_ = true;
+  start_failed_ = false;
   start_ns_ = clock_ != nullptr ? clock_->elapsed_ns() : wall_ns();
   last_stamp_.reset();
   violations_counted_ = 0;
@@ -72,19 +59,61 @@ bool PortLines::start(bool speed_zero, std::string& error) {
   bits_ = speed_zero ? 0 : programmer_bits;
   break_on_ = false;
   lines_ = {};
-  if (!failed()) drive(0, false);
+}
+
+// The simulated programmer starts with the first modem-control call, not
+// with the open: a second opener that only finds the port locked, and goes,
+// never touches the chip that the first one holds.
+bool PortLines::start_programmer() {
+  if (sim_.backend) return true;
+  if (start_failed_) return false;
+  std::string error;
+  SimProgrammer made = make_sim_programmer(state_.settings.sim_keys, error);
+  if (made.backend && state_.settings.trace[0] != '\0') {
+    const std::string trace = state_.settings.trace;
+    auto file = std::make_unique<ReplacingFile>();
+    if (!file->open(trace, new_file_mode())) {
+      error = "--trace=" + trace + ": cannot create the trace file: " + std::strerror(errno);
+      made = {};
+    } else {
+      made.backend = std::make_unique<VcdTrace>(
+          std::move(made.backend), std::move(file), [trace](const std::string& line) {
+            std::fprintf(stderr, "mova-vport: --trace=%s: %s\n", trace.c_str(), line.c_str());
+          });
+    }
+  }
+  if (!made.backend) {
+    std::fprintf(stderr, "mova-vport: %s\n", error.c_str());
+    start_failed_ = true;
+    return false;
+  }
+  sim_ = std::move(made);
+  // The lines as the open left them, at the instant of the open.
+  const LineState opened{(bits_ & TIOCM_RTS) != 0, (bits_ & TIOCM_DTR) != 0, break_on_};
+  if (!(opened == lines_)) {
+    lines_ = opened;
+    sim_.backend->set_lines(opened);
+  }
   return true;
 }
 
 void PortLines::finish(bool hangup) {
-  if (!running()) return;
+  if (!open_) return;
+  open_ = false;
+  const std::int64_t open_ns = port_ns();
+  state_.port_ns.fetch_add(static_cast<std::uint64_t>(open_ns > 0 ? open_ns : 0));
+  if (!sim_.backend) return;
   if (hangup) bits_ &= ~programmer_bits;
   break_on_ = false;
-  if (!failed()) drive(stamp(), false);
-  const std::int64_t open_ns = port_ns();
+  if (!failed()) {
+    try {
+      drive(stamp(), false);
+    } catch (const StrictStop&) {
+      // The run is over anyway.
+    }
+  }
   sim_.backend->close();
   count_violations();
-  state_.port_ns.fetch_add(static_cast<std::uint64_t>(open_ns > 0 ? open_ns : 0));
   sim_ = {};
 }
 
@@ -92,6 +121,7 @@ void PortLines::abandon() {
   // The backend's destructor would write the chip image; this copy must not.
   static_cast<void>(sim_.backend.release());
   sim_ = {};
+  open_ = false;
 }
 
 // The instant of a call on the port's clock, in microseconds since the port
@@ -151,7 +181,7 @@ void PortLines::count_violations() {
 template <typename Change>
 int PortLines::modem_call(Change change) {
   const std::uint64_t number = state_.modem_calls.fetch_add(1) + 1;
-  if (failed() || !running()) return EIO;
+  if (failed() || !open_ || !start_programmer()) return EIO;
   const std::uint64_t unplug_after = state_.settings.unplug_after;
   if (unplug_after != 0 && number >= unplug_after) {
     // The adapter is gone, and with it the power of every line.
@@ -232,13 +262,14 @@ int PortLines::pulse_break(std::int64_t ns) {
 }
 
 void PortLines::speed_changed(bool zero, bool hardware_flow) {
-  if (!running() || failed() || zero == speed_zero_) return;
+  if (!open_ || failed() || zero == speed_zero_) return;
   speed_zero_ = zero;
   if (zero) {
     bits_ &= ~programmer_bits;
   } else {
     bits_ |= TIOCM_DTR | (hardware_flow ? 0 : TIOCM_RTS);
   }
+  if (!sim_.backend) return;  // the chip takes the lines as they are when it starts
   try {
     drive(stamp(), false);
   } catch (const StrictStop&) {

@@ -25,17 +25,15 @@ class PortLines {
   // clock is null on the wall clock.
   PortLines(SharedState& state, VirtualClock* clock);
 
-  // The first open: the simulated programmer starts, and DTR and RTS rise
-  // unless the speed is B0, as the kernel raises them on open. False and a
-  // sentence in error when the simulator refuses to start.
-  bool start(bool speed_zero, std::string& error);
+  // The first open: DTR and RTS rise unless the speed is B0, as the kernel
+  // raises them on open.
+  void start(bool speed_zero);
   // The last close: with hangup (HUPCL) DTR and RTS fall; the break always
   // ends. Then the chip is written back to its image.
   void finish(bool hangup);
   // A process made by fork() closes what it inherited: its copy of the chip
   // is dropped unsaved, as the parent's chip is the real one.
   void abandon();
-  bool running() const { return sim_.backend != nullptr; }
 
   // The modem-control calls. Each returns 0, or the errno of its failure.
   int get(int& bits);
@@ -56,6 +54,7 @@ class PortLines {
  private:
   template <typename Change>
   int modem_call(Change change);
+  bool start_programmer();
   void take_latency();
   std::uint64_t stamp();
   std::int64_t port_ns() const;
@@ -66,6 +65,8 @@ class PortLines {
   SharedState& state_;
   VirtualClock* clock_;
   SimProgrammer sim_;
+  bool open_ = false;
+  bool start_failed_ = false;
   int bits_ = 0;  // the output bits: DTR, RTS, and the driver's others
   bool break_on_ = false;
   bool speed_zero_ = false;

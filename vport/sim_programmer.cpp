@@ -32,8 +32,8 @@ std::vector<sim::ProgrammerKey> split_keys(const std::string& text) {
 
 SimProgrammer make_sim_programmer(const std::string& keys, std::string& error) {
   SimProgrammer made;
-  std::unique_ptr<sim::Programmer> programmer =
-      sim::open_programmer(split_keys(keys), [] { throw StrictStop{}; }, error);
+  std::unique_ptr<sim::Programmer> programmer = sim::open_programmer(
+      split_keys(keys), [] { throw StrictStop{}; }, error);
   if (!programmer) return made;
   made.programmer = programmer.get();
   made.backend = std::move(programmer);

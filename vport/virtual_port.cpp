@@ -145,12 +145,7 @@ int VirtualPort::open(int flags, mode_t mode) {
     termios settings{};
     const bool speed_zero =
         VPORT_NEXT(tcgetattr)(fd, &settings) == 0 && cfgetospeed(&settings) == B0;
-    std::string error;
-    if (!lines_.start(speed_zero, error)) {
-      std::fprintf(stderr, "mova-vport: %s\n", error.c_str());
-      VPORT_NEXT(close)(fd);
-      return fail(EIO);
-    }
+    lines_.start(speed_zero);
     owner_ = ::getpid();
     hold(true);
   }

@@ -1,0 +1,113 @@
+// The virtual port, driven by hand through the C library as a programmer
+// program drives a serial port: what each call answers, the exclusive-use
+// rules, and that every other path keeps its own behaviour.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "tests/support/vcd.h"
+#include "tests/vport/vport_blackbox.h"
+
+namespace mova::test::vport {
+namespace {
+
+// The lines at open (DTR and RTS up, CTS reading DTR back), TIOCMSET,
+// requests only a serial driver knows, a break that a write leaves alone and
+// that tcsendbreak's quarter second ends, a read with nothing to read.
+TEST(VportPort, AnswersAsASerialPortDoes) {
+  VportDir dir;
+  const RunResult r = dir.run(
+      under_vport({"--chip=pic16f84", "--clock=virtual", "--trace=lines.vcd"},
+                  probe({"open", "isatty", "tcgetattr", "stat", "get", "set:-", "get", "serial",
+                         "miwait", "brk:on", "write", "read", "sendbreak", "close"})));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "open: ok\nisatty: yes\ntcgetattr: ok\nstat: character device\nget: DTR,RTS,CTS\n"
+            "set:-: ok\nget: -\nserial: ENOTTY\nmiwait: ENOTTY\nbrk:on: ok\nwrite: 1\n"
+            "read: EAGAIN\nsendbreak: ok\nclose: ok\n");
+  EXPECT_EQ(r.err,
+            "mova-vport: 5 modem-control calls, 2 line changes, 2 line reads, 250004 us with the "
+            "port open, 0 protocol violations, virtual clock (sleeps asked for 0 us)\n");
+  const Vcd vcd = parse_vcd(dir.read("lines.vcd"));
+  std::vector<std::uint64_t> vpp_changes;
+  for (const VcdChange& change : vcd.changes) {
+    if (change.wire == "vpp") vpp_changes.push_back(change.time);
+  }
+  ASSERT_EQ(vpp_changes.size(), 2u) << "the write did not end the break";
+  EXPECT_EQ(vpp_changes[1] - vpp_changes[0], 250'001u);
+  // The last close hung the port up.
+  EXPECT_EQ(vcd.final_values().at("clock"), '0');
+  EXPECT_EQ(vcd.final_values().at("data"), '0');
+  EXPECT_EQ(vcd.final_values().at("vpp"), '0');
+}
+
+// TIOCEXCL keeps every further opener out but one with CAP_SYS_ADMIN, as on
+// a real port; the lock keeps out even that one. Both end with the last close.
+TEST(VportPort, SecondOpenerIsRefusedAsOnARealPort) {
+  VportDir dir;
+  const bool admin = ::geteuid() == 0;
+  const std::string second = "run:" + movaf84_path() + " /e </dev/null";
+  const RunResult r = dir.run(under_vport(
+      {"--chip=pic16f84"},
+      probe({"open", "excl", "flock", "open", second, "close", "close", "open", "close"})));
+  EXPECT_EQ(r.status, 0);
+  std::string expected = "open: ok\nexcl: ok\nflock: ok\n";
+  expected += admin ? "open: ok\n" : "open: EBUSY\n";
+  EXPECT_TRUE(r.out.rfind(expected, 0) == 0) << r.out;
+  const std::string refusal =
+      admin ? "movaf84: MOVA_PORT=tty:/dev/ttyMOVA0: the serial port is in use by another "
+              "program, which holds its lock\n"
+            : "movaf84: MOVA_PORT=tty:/dev/ttyMOVA0: the serial port is in use by another "
+              "program (open: Device or resource busy)\n";
+  EXPECT_NE(r.err.find(refusal), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(second + ": 3\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with("close: ok\nclose: ok\nopen: ok\nclose: ok\n"))
+      << "the port is free again after its last close: " << r.out;
+}
+
+// A pseudo-terminal opened by its own name is no virtual port: the serial
+// backend refuses it exactly as without mova-vport.
+TEST(VportPort, OtherPathsKeepTheirOwnBehaviour) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string pty = ::ptsname(master);
+  VportDir dir;
+  const RunSpec plain = movaf84({"/e"}, {{"MOVA_PORT", "tty:" + pty}});
+  const RunResult without = dir.run(plain);
+  const RunResult with = dir.run(under_vport({"--chip=pic16f84"}, plain));
+  ::close(master);
+  EXPECT_EQ(without.status, 3);
+  EXPECT_EQ(with.status, 3);
+  EXPECT_EQ(without.err, "movaf84: MOVA_PORT=tty:" + pty +
+                             ": the device has no modem-control lines to drive the programmer "
+                             "with (TIOCMGET: Inappropriate ioctl for device)\n");
+  EXPECT_EQ(with.err, without.err +
+                          "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us "
+                          "with the port open, 0 protocol violations\n");
+}
+
+// The port's path names no file, before, while and after the command runs;
+// a path that names one is refused before anything starts.
+TEST(VportPort, NothingIsCreatedUnderThePath) {
+  VportDir dir;
+  const std::string path = dir.file("ttyV").string();
+  const RunResult r =
+      dir.run(under_vport({"--path=" + path}, probe({"stat", "open", "close"}, path)));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "stat: character device\nopen: ok\nclose: ok\n");
+  EXPECT_FALSE(dir.exists("ttyV"));
+
+  dir.write("taken", "");
+  const std::string taken = dir.file("taken").string();
+  const RunResult refused = dir.run(under_vport({"--path=" + taken}, probe({"open"}, taken)));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "mova-vport: --path=" + taken +
+                             " names a file that exists; the virtual port must name none\n");
+}
+
+}  // namespace
+}  // namespace mova::test::vport
