@@ -2,14 +2,21 @@
 
 namespace mova::vport {
 
+namespace {
+
+std::string counted(const std::atomic<std::uint64_t>& value, const char* what) {
+  const std::uint64_t n = value.load();
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
 std::string summary_line(const SharedState& state) {
-  const auto count = [](const std::atomic<std::uint64_t>& value) {
-    return std::to_string(value.load());
-  };
-  std::string line = "mova-vport: " + count(state.modem_calls) + " modem-control calls, " +
-                     count(state.line_changes) + " line changes, " + count(state.line_reads) +
-                     " line reads, " + std::to_string(state.port_ns.load() / 1000) +
-                     " us with the port open, " + count(state.violations) + " protocol violations";
+  std::string line = "mova-vport: " + counted(state.modem_calls, "modem-control call") + ", " +
+                     counted(state.line_changes, "line change") + ", " +
+                     counted(state.line_reads, "line read") + ", " +
+                     std::to_string(state.port_ns.load() / 1000) + " us with the port open, " +
+                     counted(state.violations, "protocol violation");
   if (state.settings.virtual_clock) {
     line += ", virtual clock (sleeps asked for " + std::to_string(state.slept_ns.load() / 1000) +
             " us)";

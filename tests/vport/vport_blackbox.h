@@ -47,7 +47,7 @@ inline RunSpec probe(std::vector<std::string> steps, const std::string& path = p
 // time: what a program that keeps to the protocol leaves on stderr.
 inline void expect_clean_summary(const std::string& err, bool virtual_clock) {
   static const std::regex line(
-      "mova-vport: ([0-9]+) modem-control calls, ([0-9]+) line changes, ([0-9]+) line reads, "
+      "mova-vport: ([0-9]+) modem-control calls?, ([0-9]+) line changes?, ([0-9]+) line reads?, "
       "[0-9]+ us with the port open, 0 protocol violations"
       "(, virtual clock \\(sleeps asked for 0 us\\))?\n");
   std::smatch match;
