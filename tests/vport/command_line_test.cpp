@@ -1,0 +1,112 @@
+// mova-vport's command line: what it refuses, before anything starts.
+#include <gtest/gtest.h>
+
+#include "tests/vport/vport_blackbox.h"
+
+namespace mova::test::vport {
+namespace {
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* err;
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, ToldOnStderrAndNothingRuns) {
+  const RefusalCase& c = GetParam();
+  VportDir dir;
+  RunSpec spec;
+  spec.program = vport_path();
+  spec.args = c.args;
+  const RunResult r = dir.run(spec);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"mova.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vport, Refusal,
+    ::testing::Values(
+        RefusalCase{"no_command",
+                    {"--chip=pic16f84"},
+                    2,
+                    "mova-vport: no command to run with the virtual port (mova-vport --help "
+                    "lists the options)\n"},
+        RefusalCase{"unknown_option",
+                    {"--speed=9600", "--", "true"},
+                    2,
+                    "mova-vport: unknown option --speed (mova-vport --help lists the options)\n"},
+        RefusalCase{"option_twice",
+                    {"--strict", "--strict", "true"},
+                    2,
+                    "mova-vport: --strict is given twice (mova-vport --help lists the options)\n"},
+        RefusalCase{"flag_with_value",
+                    {"--strict=yes", "true"},
+                    2,
+                    "mova-vport: --strict takes no value (mova-vport --help lists the options)\n"},
+        RefusalCase{"clock",
+                    {"--clock=fast", "true"},
+                    2,
+                    "mova-vport: --clock= takes wall or virtual (mova-vport --help lists the "
+                    "options)\n"},
+        RefusalCase{"latency",
+                    {"--latency=1ms", "true"},
+                    2,
+                    "mova-vport: --latency= takes microseconds from 0 to 10000000 (mova-vport "
+                    "--help lists the options)\n"},
+        RefusalCase{"unplug_zero",
+                    {"--unplug-after=0", "true"},
+                    2,
+                    "mova-vport: --unplug-after= takes a count of modem-control calls from 1 "
+                    "(mova-vport --help lists the options)\n"},
+        RefusalCase{"relative_path",
+                    {"--path=ttyS9", "true"},
+                    2,
+                    "mova-vport: --path= takes an absolute path, shorter than 256 bytes "
+                    "(mova-vport --help lists the options)\n"},
+        RefusalCase{"comma",
+                    {"--chip=pic16f84", "--image=a,b.hex", "true"},
+                    2,
+                    "mova-vport: --image=a,b.hex: a comma cannot be passed on to the simulator "
+                    "(mova-vport --help lists the options)\n"},
+        // The simulator's own checks of its keys, before the command starts.
+        RefusalCase{"chip",
+                    {"--chip=pic16f628", "true"},
+                    3,
+                    "mova-vport: chip= takes one of: pic16f84, pic16f84a, pic16c84, pic12c508, "
+                    "pic12c509, none\n"},
+        RefusalCase{"image_without_chip",
+                    {"--image=chip.hex", "true"},
+                    3,
+                    "mova-vport: image= needs a chip in the socket, not chip=none\n"},
+        RefusalCase{"osccal_on_a_14_bit_chip",
+                    {"--chip=pic16f84", "--osccal=0xC40", "true"},
+                    3,
+                    "mova-vport: osccal= is for the 12-bit models (pic12c508, pic12c509), not "
+                    "the pic16f84\n"},
+        RefusalCase{"command_not_found",
+                    {"--", "/nonexistent/program"},
+                    127,
+                    "mova-vport: cannot run /nonexistent/program: No such file or directory\n"
+                    "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us with "
+                    "the port open, 0 protocol violations\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Vport, HelpListsTheOptions) {
+  VportDir dir;
+  RunSpec spec;
+  spec.program = vport_path();
+  spec.args = {"--help"};
+  const RunResult r = dir.run(spec);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("usage: mova-vport [OPTION]... [--] COMMAND [ARG]...\n")) << r.out;
+  EXPECT_NE(r.out.find("  --unplug-after=N"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace mova::test::vport
