@@ -21,12 +21,13 @@ TEST(VportClock, SleepsAndPollingWaitsPassAtOnceOnTheVirtualClock) {
   EXPECT_EQ(r.status, 0);
   // Every clock read takes 1 us: the first one after the start, and the
   // last one of the spinning wait, which ends within that step of its goal.
-  EXPECT_EQ(r.out,
-            "elapsed: 1\nnanosleep:1000000: ok\nusleep:500000: ok\nselect:250000: 0\n"
-            "poll:125: 0\nuntil:3000000: 0\nwait:1000: ok\nelapsed: 3001001\n");
-  EXPECT_EQ(r.err,
-            "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us with the port "
-            "open, 0 protocol violations, virtual clock (sleeps asked for 2999998 us)\n");
+  expect_timed_text(r.out,
+                    "elapsed: 1\nnanosleep:1000000: ok\nusleep:500000: ok\nselect:250000: 0\n"
+                    "poll:125: 0\nuntil:3000000: 0\nwait:1000: ok\nelapsed: 3001001\n");
+  expect_timed_text(
+      r.err,
+      "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us with the port "
+      "open, 0 protocol violations, virtual clock (sleeps asked for 2999998 us)\n");
   EXPECT_LT(seconds, 1.0) << "three seconds of sleeping took no time";
 }
 

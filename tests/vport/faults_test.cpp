@@ -24,12 +24,13 @@ TEST(VportFaults, AdapterPulledOutInTheProgramPass) {
                              movaf84({"full"}, {}, "1\n"));
   const RunResult r = dir.run(spec);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err,
-            "movaf84: the serial port /dev/ttyMOVA0 failed (TIOCMGET: Input/output error); the "
-            "run is stopped\n"
-            "mova-vport: 50000 modem-control calls, 45845 line changes, 4153 line reads, 4010723 "
-            "us with the port open, 0 protocol violations, virtual clock (sleeps asked for 0 us), "
-            "unplugged at call 50000\n");
+  expect_timed_text(
+      r.err,
+      "movaf84: the serial port /dev/ttyMOVA0 failed (TIOCMGET: Input/output error); the "
+      "run is stopped\n"
+      "mova-vport: 50000 modem-control calls, 45845 line changes, 4153 line reads, 4010723 "
+      "us with the port open, 0 protocol violations, virtual clock (sleeps asked for 0 us), "
+      "unplugged at call 50000\n");
   const std::string shown = "[ 0128H ]\r\n";
   EXPECT_TRUE(r.out.ends_with(shown)) << "the last word the program pass began";
   EXPECT_EQ(r.out.find("書き込み完了"), std::string::npos);
@@ -83,14 +84,15 @@ TEST(VportFaults, SetupAndHoldViolationStopsAStrictPort) {
   EXPECT_EQ(r.out,
             "open: ok\nset:-: ok\nbrk:on: ok\nwait:100: ok\nset:DTR,RTS: ok\nwait:10: ok\n"
             "set:-: EIO\nget: EIO\nclose: ok\n");
-  EXPECT_EQ(r.err,
-            "sim: protocol violation at 113 us: DATA changed at the same instant as CLOCK fell in "
-            "a command (setup and hold time 100 ns each)\n"
-            "mova-vport: --strict: the port stops at the first protocol violation; every later "
-            "modem-control call fails (EIO)\n"
-            "mova-vport: 5 modem-control calls, 4 line changes, 0 line reads, 114 us with the "
-            "port open, 1 protocol violation, virtual clock (sleeps asked for 0 us), stopped by "
-            "--strict\n");
+  expect_timed_text(
+      r.err,
+      "sim: protocol violation at 113 us: DATA changed at the same instant as CLOCK fell in "
+      "a command (setup and hold time 100 ns each)\n"
+      "mova-vport: --strict: the port stops at the first protocol violation; every later "
+      "modem-control call fails (EIO)\n"
+      "mova-vport: 5 modem-control calls, 4 line changes, 0 line reads, 114 us with the "
+      "port open, 1 protocol violation, virtual clock (sleeps asked for 0 us), stopped by "
+      "--strict\n");
 }
 
 // Command 0x18 clocked by hand into a PIC16F84, which only the 16F84A
@@ -111,10 +113,11 @@ TEST(VportFaults, UnimplementedCommandIsANoteOncePerCode) {
       dir.run(under_vport({"--chip=pic16f84", "--strict", "--clock=virtual"}, probe(steps)));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.find("EIO"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err,
-            "sim: note at 146 us: the pic16f84 does not implement command 0x18 and ignores it\n"
-            "mova-vport: 50 modem-control calls, 34 line changes, 0 line reads, 218 us with the "
-            "port open, 0 protocol violations, virtual clock (sleeps asked for 0 us)\n");
+  expect_timed_text(
+      r.err,
+      "sim: note at 146 us: the pic16f84 does not implement command 0x18 and ignores it\n"
+      "mova-vport: 50 modem-control calls, 34 line changes, 0 line reads, 218 us with the "
+      "port open, 0 protocol violations, virtual clock (sleeps asked for 0 us)\n");
 }
 
 }  // namespace

@@ -26,16 +26,18 @@ TEST(VportPort, AnswersAsASerialPortDoes) {
             "open: ok\nisatty: yes\ntcgetattr: ok\nstat: character device\nget: DTR,RTS,CTS\n"
             "set:-: ok\nget: -\nserial: ENOTTY\nmiwait: ENOTTY\nbrk:on: ok\nwrite: 1\n"
             "read: EAGAIN\nsendbreak: ok\nclose: ok\n");
-  EXPECT_EQ(r.err,
-            "mova-vport: 5 modem-control calls, 2 line changes, 2 line reads, 250004 us with the "
-            "port open, 0 protocol violations, virtual clock (sleeps asked for 0 us)\n");
+  expect_timed_text(
+      r.err,
+      "mova-vport: 5 modem-control calls, 2 line changes, 2 line reads, 250004 us with the "
+      "port open, 0 protocol violations, virtual clock (sleeps asked for 0 us)\n");
   const Vcd vcd = parse_vcd(dir.read("lines.vcd"));
   std::vector<std::uint64_t> vpp_changes;
   for (const VcdChange& change : vcd.changes) {
     if (change.wire == "vpp") vpp_changes.push_back(change.time);
   }
   ASSERT_EQ(vpp_changes.size(), 2u) << "the write did not end the break";
-  EXPECT_EQ(vpp_changes[1] - vpp_changes[0], 250'001u);
+  EXPECT_GE(vpp_changes[1] - vpp_changes[0], 250'000u) << "a quarter of a second";
+  EXPECT_LT(vpp_changes[1] - vpp_changes[0], 250'100u);
   // The last close hung the port up.
   EXPECT_EQ(vcd.final_values().at("clock"), '0');
   EXPECT_EQ(vcd.final_values().at("data"), '0');

@@ -59,6 +59,19 @@ inline void expect_clean_summary(const std::string& err, bool virtual_clock) {
   EXPECT_EQ(std::stoull(match[1]), std::stoull(match[2]) + std::stoull(match[3]) + 3) << err;
 }
 
+// Texts with times of the virtual clock in them. Under the sanitizers their
+// runtime reads the clock itself now and then (its allocator's
+// bookkeeping), and every read moves the virtual clock on: there the times
+// are left out of the comparison, everything else is compared whole.
+inline void expect_timed_text(const std::string& actual, const std::string& expected) {
+#ifdef MOVA_SANITIZED
+  static const std::regex time("[0-9]+ us|elapsed: [0-9]+");
+  EXPECT_EQ(std::regex_replace(actual, time, "T"), std::regex_replace(expected, time, "T"));
+#else
+  EXPECT_EQ(actual, expected);
+#endif
+}
+
 // Where two long texts part, with a little of each from there.
 inline std::string first_difference(const std::string& a, const std::string& b) {
   std::size_t at = 0;
