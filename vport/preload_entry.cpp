@@ -120,6 +120,22 @@ FILE* open_port_file(VirtualPort& port, const char* mode) {
   return file;
 }
 
+// open() and its kin: the port's path opens the port, any other goes on.
+template <typename Next>
+int opened(VirtualPort* port, int flags, mode_t mode, Next next) {
+  return port != nullptr ? port->open(flags, mode) : next();
+}
+
+// fcntl() and fcntl64(): F_DUPFD makes one more descriptor of the port.
+template <typename Next>
+int fcntl_call(int fd, int command, void* argument, Next next) {
+  const int result = next(fd, command, argument);
+  if (result >= 0 && (command == F_DUPFD || command == F_DUPFD_CLOEXEC)) {
+    if (VirtualPort* port = port_for_fd(fd)) port->duplicated(fd, result);
+  }
+  return result;
+}
+
 __attribute__((constructor)) void attach_at_load() {
   // Before the program runs, so that closing the inherited descriptor of the
   // shared state cannot lose it.
@@ -139,8 +155,8 @@ VPORT_EXPORT int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (VirtualPort* port = port_for_path(path)) return port->open(flags, mode);
-  return VPORT_NEXT(open)(path, flags, mode);
+  return opened(port_for_path(path), flags, mode,
+                [&] { return VPORT_NEXT(open)(path, flags, mode); });
 }
 
 VPORT_EXPORT int open64(const char* path, int flags, ...) {
@@ -148,8 +164,8 @@ VPORT_EXPORT int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (VirtualPort* port = port_for_path(path)) return port->open(flags, mode);
-  return VPORT_NEXT(open64)(path, flags, mode);
+  return opened(port_for_path(path), flags, mode,
+                [&] { return VPORT_NEXT(open64)(path, flags, mode); });
 }
 
 VPORT_EXPORT int openat(int dirfd, const char* path, int flags, ...) {
@@ -157,8 +173,8 @@ VPORT_EXPORT int openat(int dirfd, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (VirtualPort* port = port_for_path_at(path)) return port->open(flags, mode);
-  return VPORT_NEXT(openat)(dirfd, path, flags, mode);
+  return opened(port_for_path_at(path), flags, mode,
+                [&] { return VPORT_NEXT(openat)(dirfd, path, flags, mode); });
 }
 
 VPORT_EXPORT int openat64(int dirfd, const char* path, int flags, ...) {
@@ -166,8 +182,8 @@ VPORT_EXPORT int openat64(int dirfd, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (VirtualPort* port = port_for_path_at(path)) return port->open(flags, mode);
-  return VPORT_NEXT(openat64)(dirfd, path, flags, mode);
+  return opened(port_for_path_at(path), flags, mode,
+                [&] { return VPORT_NEXT(openat64)(dirfd, path, flags, mode); });
 }
 
 VPORT_EXPORT int __open_2(const char* path, int flags) {
@@ -261,11 +277,7 @@ VPORT_EXPORT int fcntl(int fd, int command, ...) {
   va_start(arguments, command);
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
-  const int result = VPORT_NEXT(fcntl)(fd, command, argument);
-  if (result >= 0 && (command == F_DUPFD || command == F_DUPFD_CLOEXEC)) {
-    if (VirtualPort* port = port_for_fd(fd)) port->duplicated(fd, result);
-  }
-  return result;
+  return fcntl_call(fd, command, argument, VPORT_NEXT(fcntl));
 }
 
 VPORT_EXPORT int fcntl64(int fd, int command, ...) {
@@ -273,11 +285,7 @@ VPORT_EXPORT int fcntl64(int fd, int command, ...) {
   va_start(arguments, command);
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
-  const int result = VPORT_NEXT(fcntl64)(fd, command, argument);
-  if (result >= 0 && (command == F_DUPFD || command == F_DUPFD_CLOEXEC)) {
-    if (VirtualPort* port = port_for_fd(fd)) port->duplicated(fd, result);
-  }
-  return result;
+  return fcntl_call(fd, command, argument, VPORT_NEXT(fcntl64));
 }
 
 // ---- the tty ----
