@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "c509/c509_run.h"
+#include "c509/commands.h"
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
 #include "c509/program_word.h"
@@ -177,7 +178,7 @@ int verify_stage(C509Run& run, bool code_protected) {
   Passes passes(run, verify_error_header,
                 [&hw](std::uint16_t cell, std::uint16_t mask, Pulse) {
                   const auto file = static_cast<std::uint16_t>(cell & mask);
-                  const auto rom = static_cast<std::uint16_t>(read_word(hw, 4) & mask);
+                  const auto rom = static_cast<std::uint16_t>(read_word(hw, command::read_data) & mask);
                   return Compared{file == rom, file, rom};
                 });
   int program_last = run.image.program_end;

@@ -57,8 +57,4 @@ std::uint16_t read_word(Hardware& hw, std::uint8_t code) {
 
 void increment_address(Hardware& hw) { send_command(hw, 6); }
 
-void begin_programming(Hardware& hw, bool f84a_mode) { send_command(hw, f84a_mode ? 0x18 : 8); }
-
-void end_programming(Hardware& hw) { send_command(hw, 14); }
-
 }  // namespace mova

@@ -19,8 +19,8 @@ int program_verify(F84Run& run) {
   console.print("\nプログラムコードヴェリファイ\n");
   return area_pass(run, 0, run.image.program_end, [&](int address) {
     const std::uint16_t read_back = read_word(hw, command::read_program_data);
-    return check_word(console, Stage::verify, address, run.image.program_cells[address],
-                      read_back, program_masks(Stage::verify), word_digits);
+    return check_word(console, Stage::verify, address, run.image.program_cells[address], read_back,
+                      program_masks(Stage::verify), word_digits);
   });
 }
 
@@ -50,9 +50,8 @@ int config_verify(F84Run& run) {
     const ConfigLocation location = config_location(limits, address);
     if (location == ConfigLocation::untouched) return 0;
     const std::uint16_t read_back = read_word(hw, command::read_program_data);
-    const CompareMasks masks = location == ConfigLocation::config_word
-                                   ? config_word_masks(Stage::verify, run.options.opt_c84)
-                                   : id_masks();
+    const CompareMasks masks =
+        location == ConfigLocation::config_word ? run.mode.config_word_verified : id_masks();
     return check_word(console, Stage::verify, address, config_cell(run.image, limits, address),
                       read_back, masks, word_digits);
   });
@@ -65,8 +64,7 @@ bool writes_code_protection(const F84Run& run) {
   const DeviceLimits& limits = run.limits;
   const bool config_pass_runs = !run.options.opt_verify && image.has_program && image.has_config;
   return config_pass_runs && image.config_end >= limits.config_word_address &&
-         enables_code_protection(config_cell(image, limits, limits.config_word_address),
-                                 run.options.opt_c84);
+         enables_code_protection(config_cell(image, limits, limits.config_word_address), run.mode);
 }
 
 int verify_stage(F84Run& run) {

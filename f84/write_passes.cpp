@@ -17,7 +17,7 @@ constexpr std::uint16_t no_data = 0xFFFF;
 // before it has finished.
 std::uint16_t program_latch(F84Run& run, std::uint8_t read_command) {
   Hardware& hw = run.session.hw;
-  begin_programming(hw, run.options.opt_f84a);
+  send_command(hw, run.mode.begin_programming);
   wait_10ms(hw);
   return read_word(hw, read_command);
 }
@@ -79,7 +79,7 @@ int config_pass(F84Run& run) {
     if (!first) load_word(hw, command::load_program_data, cell);
     const std::uint16_t read_back = program_latch(run, command::read_program_data);
     const CompareMasks masks = location == ConfigLocation::config_word
-                                   ? config_word_masks(Stage::write, run.options.opt_c84)
+                                   ? run.mode.config_word_written
                                    : id_masks();
     return check_word(console, Stage::write, address, cell, read_back, masks, word_digits);
   });

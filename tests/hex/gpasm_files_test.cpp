@@ -73,7 +73,7 @@ TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
       HexLoadOptions options;
       options.file_name = "prog.hex";
       options.print_config_word = [](Console& console, std::uint16_t word) {
-        f84::print_config_word(console, word, false);
+        f84::print_config_word(console, word, f84::pic16f84_mode);
       };
       ASSERT_EQ(load_hex_file(run.session, image, limits, options), 0);
       EXPECT_EQ(run.capture.output(), "データファイル ------ [ prog.hex ]\n\n" + file.summary);

@@ -36,7 +36,7 @@ TEST(Frames, LoadConfigurationZeroClocksTwentyTwoZeroBitsAndLoadsZero) {
   Bench f84("pic16f84");
   enter_program_mode(f84.hw);
   load_word(f84.hw, 0, 0);
-  begin_programming(f84.hw, false);
+  send_command(f84.hw, 8);
   wait_10ms(f84.hw);
   EXPECT_EQ(read_word(f84.hw, 4), 0u);
   EXPECT_EQ(f84.cell(0x2000), 0u);
@@ -89,7 +89,7 @@ TEST(Frames, AWordAboveFourteenBitsGoesOutAs3FFF) {
   f84.cell(0) = 0x1234;
   enter_program_mode(f84.hw);
   load_word(f84.hw, 2, 0xFFFF);
-  begin_programming(f84.hw, false);
+  send_command(f84.hw, 8);
   wait_10ms(f84.hw);
   EXPECT_EQ(read_word(f84.hw, 4), 0x3FFFu);
 }

@@ -28,7 +28,7 @@ void increments(Hardware& hw, int count) {
 void pulse(Hardware& hw, int units = 1) {
   send_command(hw, 8);
   for (int i = 0; i < units; ++i) unit_delay(hw);
-  end_programming(hw);
+  send_command(hw, 14);  // End Programming
 }
 
 void program(Hardware& hw, std::uint16_t value, int pulses, int units = 1) {
@@ -170,7 +170,7 @@ TEST_P(CutPulse, DoesNotCount) {
   const std::uint64_t begun = bench.now() - 10;
   unit_delay(bench.hw);
   GetParam().cut(bench.hw);
-  end_programming(bench.hw);
+  send_command(bench.hw, 14);  // End Programming
   lines_off(bench.hw);
   EXPECT_EQ(bench.cell(0), 0xFFFu);
   EXPECT_EQ(bench.messages,

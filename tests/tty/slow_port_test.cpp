@@ -93,7 +93,7 @@ TEST(LineCost, PerWordFiguresMatchTheFrames) {
   raise_lines(hw, hw.line_port.vpp_mask);
   counter.calls = 0;
   load_word(hw, 2, 0x1555);
-  begin_programming(hw, false);
+  send_command(hw, 8);
   wait_10ms(hw);
   read_word(hw, 4);
   increment_address(hw);
