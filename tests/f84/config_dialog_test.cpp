@@ -15,6 +15,8 @@
 namespace mova {
 namespace {
 
+using test::PrintTo;
+
 struct StoredCase {
   const char* name;
   bool opt_c84;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/support/recording_port.h"
 
 namespace mova {
 namespace {
+
+using test::PrintTo;
 
 using test::RecordingPort;
 using Bytes = std::vector<std::uint8_t>;

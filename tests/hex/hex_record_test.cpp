@@ -11,6 +11,8 @@
 namespace mova {
 namespace {
 
+using test::PrintTo;
+
 using test::Chip;
 using test::limits_for;
 

@@ -7,9 +7,12 @@
 #include <algorithm>
 
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 std::vector<bool> bits_of(unsigned value, int count) {
   std::vector<bool> bits;
@@ -48,6 +51,8 @@ struct CommandBitsCase {
   std::uint8_t code;
   std::vector<bool> bits;
 };
+
+void PrintTo(const CommandBitsCase& c, std::ostream* out) { *out << "command " << int{c.code}; }
 
 class CommandBits : public ::testing::TestWithParam<CommandBitsCase> {};
 

@@ -12,9 +12,12 @@
 #include "tests/sim/sim_bench.h"
 #include "tests/sim/sim_port_bench.h"
 #include "tests/support/blackbox.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 std::string image_port(const std::string& model, const Scratch& dir, const std::string& more = "") {
   return "sim:chip=" + model + ",image=" + dir.file("chip.hex").string() + more;
@@ -24,6 +27,8 @@ struct BlankCase {
   const char* model;
   const char* fixture;
 };
+
+void PrintTo(const BlankCase& c, std::ostream* out) { *out << c.model << " as " << c.fixture; }
 
 class BlankImage : public ::testing::TestWithParam<BlankCase> {};
 

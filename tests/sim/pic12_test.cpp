@@ -7,9 +7,12 @@
 #include <functional>
 
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 struct Model {
   const char* name;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 // A chip that drives DATA as told, and notes a violation at every Vpp rise.
 class PuppetChip : public sim::Chip {

@@ -8,9 +8,12 @@
 #include "core/console.h"
 #include "core/timer_test.h"
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 void protect_disable(Hardware& hw) {
   load_word(hw, 0, 0x3FFF);
@@ -87,6 +90,8 @@ struct TimerCase {
   const char* model;
   unsigned hold_us;
 };
+
+void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.model; }
 
 class TimerTestWithAChip : public ::testing::TestWithParam<TimerCase> {};
 

@@ -2,19 +2,37 @@
 // the statistics line.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "core/frames.h"
 #include "core/run_stop.h"
 #include "tests/sim/sim_port_bench.h"
 #include "tests/support/blackbox.h"
+#include "tests/support/case_name.h"
 #include "tests/support/vcd.h"
 
 namespace mova::test {
 namespace {
 
+using test::PrintTo;
+
 struct KeyCase {
   const char* keys;
   const char* why;  // nullptr: accepted
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << "sim:" << c.keys; }
+
+// The keys as a test name: letters and digits kept, every other byte "_".
+std::string key_case_name(const ::testing::TestParamInfo<KeyCase>& info) {
+  std::string name = info.param.keys;
+  if (name.empty()) return "no_keys";
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
 
 class SimKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -81,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"chip=none,osccal=0xC40", ": osccal= needs a chip in the socket, not chip=none"},
         KeyCase{"chip=none,pulses=2", ": pulses= needs a chip in the socket, not chip=none"},
         KeyCase{"chip=none,fail=0x10", ": fail= needs a chip in the socket, not chip=none"}),
-    [](const auto& p) { return "case_" + std::to_string(p.index); });
+    key_case_name);
 
 TEST(Sim, StrictEndsTheRunAtTheFirstViolationWithTheTraceComplete) {
   Scratch dir;
