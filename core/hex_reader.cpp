@@ -253,8 +253,10 @@ namespace {
 
 void print_summary(Console& console, const ProgramImage& image, const DeviceLimits& limits,
                    const HexLoadOptions& options) {
-  const std::string file_name(options.file_name);
-  console.format("データファイル ------ [ %s ]\n\n", file_name.c_str());
+  // The name is shown as it was typed, in the console's own encoding.
+  console.print("データファイル ------ [ ");
+  console.print_native(options.file_name);
+  console.print(" ]\n\n");
   if (limits.map == MemoryMap::pic16f84) {
     if (image.has_program) console.format("    code --- [%5d] step\n", image.program_end + 1);
     if (image.has_data) {
@@ -319,6 +321,14 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     if (std::feof(stream) != 0) break;
   }
   if (session.abort_flag) return 1;
+  // A file that gave no word at all (empty, a comment or a blank first line,
+  // not a HEX file) would otherwise be "written" or "verified" as if it were
+  // a program.
+  if (!image.has_program && !image.has_config && !image.has_data && !image.has_config_word) {
+    console.put_line(record_error_message(RecordOutcome::no_data));
+    session.abort_flag = true;
+    return 1;
+  }
   print_summary(console, image, limits, options);
   if (limits.map == MemoryMap::pic12c509) settle_calibration_word(console, image, limits, options);
   return 0;

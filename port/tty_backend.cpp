@@ -269,8 +269,8 @@ void TtyBackend::fail(const char* call, int error) {
   throw RunStop{exit_status::port_fault};
 }
 
-void TtyBackend::close() {
-  if (closed_) return;
+bool TtyBackend::close() {
+  if (closed_) return true;
   closed_ = true;
   std::string first_failure;
   const auto step = [&first_failure](const char* call, int error) {
@@ -287,6 +287,7 @@ void TtyBackend::close() {
   if (!first_failure.empty() && !failed_) {
     report_("the serial port " + path_ + " was not fully restored (" + first_failure + ")");
   }
+  return first_failure.empty();
 }
 
 }  // namespace mova

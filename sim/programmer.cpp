@@ -60,9 +60,10 @@ void Programmer::delay_iteration() {
   if (options_.realtime) pacer_.tick();
 }
 
-void Programmer::close() {
-  if (closed_) return;
+bool Programmer::close() {
+  if (closed_) return true;
   closed_ = true;
+  bool saved = true;
   try {
     if (chip_) {
       chip_->finish(now_us_);
@@ -70,7 +71,9 @@ void Programmer::close() {
       if (image_) {
         std::string error;
         if (!image_->save(format_image_hex(chip_->memory()), error)) {
-          say("sim: the chip image " + image_->path() + " keeps its old contents: " + error);
+          saved = false;
+          say("sim: the simulated chip was not saved: the chip image " + image_->path() +
+              " keeps its old contents: " + error);
         }
       }
     }
@@ -79,6 +82,7 @@ void Programmer::close() {
   } catch (...) {
     // Nothing may escape the end of a run; a failing message sink is all that can throw here.
   }
+  return saved;
 }
 
 }  // namespace mova::sim

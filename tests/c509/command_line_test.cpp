@@ -128,10 +128,8 @@ TEST(Mova509CommandLine, TimerTestRunsInsteadOfAnyOperation) {
     const RunResult result = scratch.run509(args, "sim:chip=none", "0\n");
     EXPECT_EQ(result.out, banner() + timer_line(100) + timer_test_intro) << args[1];
     EXPECT_EQ(result.status, 1);
-    if (args.size() == 3 && args[2] == "new") {
-      EXPECT_TRUE(scratch.exists("new.hex"));
-      EXPECT_EQ(scratch.read("new.hex"), "");
-    }
+    // The read-out never ran: the file its check created is not left behind.
+    EXPECT_FALSE(scratch.exists("new.hex")) << args[1];
   }
 }
 

@@ -91,6 +91,13 @@ const ErrorCase error_cases[] = {
     {"cr_at_end_of_file", Chip::f84, ":02000000FF3F\r", "ＬＦコードが有りません！"},
     {"line_too_long", Chip::f84, ":" + std::string(300, '0') + "\r\n",
      "１行のデータが長すぎます！"},
+    // A file that gives no word at all is no program to write or verify.
+    {"end_record_only", Chip::f84, ":00000001FF\r\n", "書き込みデータが有りません！"},
+    {"empty_file", Chip::f84, "", "書き込みデータが有りません！"},
+    {"short_comment_first", Chip::c509, "; blink\r\n:02000000FF0F\r\n", "書き込みデータが有りません！"},
+    {"blank_first_line", Chip::f84, "\r\n:02000000FF3F\r\n", "書き込みデータが有りません！"},
+    {"binary_file", Chip::f84, std::string("\x7f" "ELF\x02\x01\x01\0\0\n\xff\xfe", 14),
+     "書き込みデータが有りません！"},
     {"error_after_good_records", Chip::f84,
      ":02000000FF3F\r\n:02400000FF3F\r\n:02000200FF3F\r\n", "ファイル異常：０３；"},
 };
@@ -116,8 +123,6 @@ TEST_P(LoadSummaries, PrintSummaryAndSucceed) {
 }
 
 const LoadCase summary_cases[] = {
-    {"end_record_only", Chip::f84, ":00000001FF\r\n", ""},
-    {"empty_file", Chip::f84, "", ""},
     {"program_words", Chip::f84, ":0400000001000200\r\n:02001000FF3F\r\n:00000001FF\r\n",
      "    code --- [    9] step\n"},
     {"blank_line_ends_loading", Chip::f84,

@@ -57,7 +57,7 @@ class WritingFlow : public ProgramFlow {
 
 class StartedPort : public PortStarter {
  public:
-  bool start() override { return true; }
+  bool start(const RunFiles&) override { return true; }
 };
 
 struct InScratch {
