@@ -11,9 +11,9 @@
 #include "c509/config_word.h"
 #include "c509/program_word.h"
 #include "core/chip_report.h"
-#include "core/confirm.h"
 #include "core/frames.h"
 #include "core/hex_reader.h"
+#include "core/write_and_verify.h"
 
 namespace mova::c509 {
 
@@ -168,8 +168,7 @@ int write_stage(C509Run& run) {
                   return Compared{result.programmed, result.file, result.rom};
                 });
   if (run_stage(run, passes, write_texts, run.image.program_end) != 0) return 1;
-  lines_off(hw);
-  for (int i = 0; i < 20; ++i) unit_delay(hw);
+  pause_after_writing(hw);
   return 0;
 }
 
@@ -185,7 +184,7 @@ int verify_stage(C509Run& run, bool code_protected) {
   if (code_protected) {
     // The pulse loop compared these words before protection hid them; the
     // note comes just before the program verify heading.
-    run.session.console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+    note_protected_areas_checked(run.session.console);
     program_last = std::min(program_last, first_protected_address - 1);
   }
   return run_stage(run, passes, verify_texts, program_last);
@@ -204,15 +203,14 @@ int program_and_verify(C509Run& run) {
     if (config_dialog(run) != 0) return 1;
   }
   if (writing) {
-    if (!confirm(console, "書き込み実行は １，中止は ０ ---- ")) return 1;
+    if (!confirm_write(console)) return 1;
     if (write_stage(run) != 0) return 1;
   }
   const bool code_protected = writing && image.has_program && image.has_config_word &&
                               image.config_word != 0xFFFF &&
                               (image.config_word & config_code_protect_off) == 0;
   if (verify_stage(run, code_protected) != 0) return 1;
-  console.put_line(writing ? "\nプログラムデータ書き込み完了\n"
-                           : "\nプログラムデータヴェリファイ完了\n");
+  print_run_complete(console, !writing);
   return 0;
 }
 

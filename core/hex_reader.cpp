@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/hex_digit.h"
 #include "core/text_line.h"
 
 namespace mova {
@@ -20,13 +21,6 @@ bool ends_within(std::string_view line, std::size_t first, std::size_t count) {
     if (column(line, i) == '\0') return true;
   }
   return false;
-}
-
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // Where a region's words go and how far it reaches, for the chip in use.

@@ -1,5 +1,5 @@
-#include "core/confirm.h"
 #include "core/hex_reader.h"
+#include "core/write_and_verify.h"
 #include "f84/config_dialog.h"
 #include "f84/f84_run.h"
 #include "f84/verify_passes.h"
@@ -23,7 +23,7 @@ int program_and_verify(F84Run& run) {
   if (image.has_program && !image.has_config_word) {
     if (config_dialog(session.console, image, run.limits, run.mode) != 0) return 1;
   }
-  if (!confirm(session.console, "書き込み実行は １，中止は ０ ---- ")) return 1;
+  if (!confirm_write(session.console)) return 1;
 
   if (write_passes(run) != 0) return 1;
   return verify_stage(run);

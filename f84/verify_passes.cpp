@@ -1,6 +1,7 @@
 #include "f84/verify_passes.h"
 
 #include "core/frames.h"
+#include "core/write_and_verify.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
 #include "f84/config_area.h"
@@ -75,14 +76,13 @@ int verify_stage(F84Run& run) {
     // The protected chip reads its program memory and data EEPROM as zeros;
     // each of their words was compared right after it was written, before
     // the configuration word went in.
-    console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+    note_protected_areas_checked(console);
   } else {
     if (image.has_program && program_verify(run) != 0) return 1;
     if (image.has_data && data_verify(run) != 0) return 1;
   }
   if (image.has_program && image.has_config && config_verify(run) != 0) return 1;
-  console.put_line(run.options.opt_verify ? "\nプログラムデータヴェリファイ完了\n"
-                                          : "\nプログラムデータ書き込み完了\n");
+  print_run_complete(console, run.options.opt_verify);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "f84/write_passes.h"
 
 #include "core/frames.h"
+#include "core/write_and_verify.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
 #include "f84/config_area.h"
@@ -109,9 +110,7 @@ int write_passes(F84Run& run) {
   if (image.has_program && program_pass(run) != 0) return 1;
   if (image.has_data && data_pass(run) != 0) return 1;
   if (image.has_program && image.has_config && config_pass(run) != 0) return 1;
-  // Vpp off for about 2 ms before the verify stage enters programming mode afresh.
-  lines_off(hw);
-  for (int i = 0; i < 20; ++i) unit_delay(hw);
+  pause_after_writing(hw);
   return 0;
 }
 
