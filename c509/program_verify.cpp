@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "c509/c509_run.h"
+#include "c509/calibration_word.h"
 #include "c509/commands.h"
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
@@ -196,9 +197,9 @@ int program_and_verify(C509Run& run) {
   Console& console = run.session.console;
   ProgramImage& image = run.image;
   const bool writing = !run.options.opt_verify;
-  const HexLoadOptions load_options{run.options.file_name, print_config_word, run.options.opt_verify,
-                                    run.options.opt_cal_value, run.options.cal_value};
+  const HexLoadOptions load_options{run.options.file_name, print_config_word};
   if (load_hex_file(run.session, image, run.limits, load_options) != 0) return 1;
+  settle_calibration_word(console, image, run.limits, run.options);
   if (writing && image.has_program && !image.has_config_word) {
     if (config_dialog(run) != 0) return 1;
   }

@@ -5,20 +5,6 @@
 
 namespace mova {
 
-DeviceLimits pic16f84_limits() { return DeviceLimits{}; }
-
-DeviceLimits pic12c509_limits(bool c508_mode) {
-  DeviceLimits limits;
-  limits.map = MemoryMap::pic12c509;
-  limits.program_last = c508_mode ? 0x1FF : 0x3FF;
-  limits.config_base = 0;
-  limits.config_word_address = 0xFFF;
-  limits.config_last = 0;
-  limits.data_base = 0;
-  limits.data_last = 0;
-  return limits;
-}
-
 void clear_image(ProgramImage& image) {
   std::fill(std::begin(image.program_cells), std::end(image.program_cells), 0xFFFF);
   std::fill(std::begin(image.config_cells), std::end(image.config_cells), 0xFFFF);

@@ -57,76 +57,6 @@ Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
           RecordOutcome::last_area_overrun};
 }
 
-bool within(std::int16_t a, std::int16_t low, std::int16_t high) { return low <= a && a <= high; }
-
-// The region test of movaf84: the region a record starting at word address a
-// belongs to, or the error.
-RecordOutcome enter_region_f84(std::int16_t a, ProgramImage& image, const DeviceLimits& limits,
-                               Region& region) {
-  const bool in_config = within(a, limits.config_base, limits.config_last);
-  const bool in_data = within(a, limits.data_base, limits.data_last);
-  switch (region) {
-    case Region::PROGRAM:
-      if (a <= limits.program_last) {
-        image.has_program = true;
-      } else if (in_config) {
-        region = Region::CONFIG;
-        image.has_config = true;
-      } else if (in_data) {
-        region = Region::DATA;
-        image.has_data = true;
-      } else {
-        return RecordOutcome::outside_map;
-      }
-      break;
-    case Region::CONFIG:
-      if (a <= limits.config_last) break;
-      if (!in_data) return RecordOutcome::outside_config;
-      region = Region::DATA;
-      image.has_data = true;
-      break;
-    case Region::DATA:
-    case Region::CONFIG_WORD:
-      if (a > limits.data_last) return RecordOutcome::outside_last_area;
-      break;
-  }
-  return RecordOutcome::stored;
-}
-
-// The region test of mova509, with the word-count rules of records that
-// begin inside CONFIG or CONFIG_WORD.
-RecordOutcome enter_region_c509(std::int16_t a, int words, ProgramImage& image,
-                                const DeviceLimits& limits, Region& region) {
-  const std::int16_t last = limits.program_last;
-  const std::int16_t word_address = limits.config_word_address;
-  switch (region) {
-    case Region::PROGRAM:
-      if (a <= last) {
-        image.has_program = true;
-      } else if (a <= last + 4) {
-        region = Region::CONFIG;
-        image.has_config = true;
-      } else if (a == word_address) {
-        region = Region::CONFIG_WORD;
-      } else {
-        return RecordOutcome::outside_map;
-      }
-      break;
-    case Region::CONFIG:
-      if (words > 4) return RecordOutcome::too_many_id_words;
-      if (a <= last + 4) break;
-      if (a != word_address) return RecordOutcome::outside_config;
-      region = Region::CONFIG_WORD;
-      break;
-    case Region::CONFIG_WORD:
-    case Region::DATA:
-      if (words != 1) return RecordOutcome::config_word_count;
-      if (a > word_address) return RecordOutcome::outside_last_area;
-      break;
-  }
-  return RecordOutcome::stored;
-}
-
 constexpr RecordOutcome cut_in_word[] = {
     RecordOutcome::cut_in_word_digit_1, RecordOutcome::cut_in_word_digit_2,
     RecordOutcome::cut_in_word_digit_3, RecordOutcome::cut_in_word_digit_4};
@@ -205,10 +135,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   const auto a = static_cast<std::int16_t>(byte_address / 2);
   if (a < reader.next_address) return RecordOutcome::not_ascending;
 
-  const RecordOutcome region_test =
-      limits.map == MemoryMap::pic16f84
-          ? enter_region_f84(a, image, limits, reader.region)
-          : enter_region_c509(a, words, image, limits, reader.region);
+  const RecordOutcome region_test = limits.enter_region(a, words, image, limits, reader.region);
   if (region_test != RecordOutcome::stored) return region_test;
 
   const Area area = area_of(reader.region, image, limits);
@@ -273,24 +200,6 @@ void print_summary(Console& console, const ProgramImage& image, const DeviceLimi
   }
 }
 
-// mova509: the oscillator calibration word at the last program address,
-// from the file or from the command line.
-void settle_calibration_word(Console& console, ProgramImage& image, const DeviceLimits& limits,
-                             const HexLoadOptions& options) {
-  if (!options.opt_cal_value) {
-    if (image.has_calibration && !options.opt_verify) {
-      console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれました。\n");
-    }
-    return;
-  }
-  image.program_cells[limits.program_last] = options.cal_value;
-  image.program_end = limits.program_last;
-  if (image.has_calibration) {
-    console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれましたが");
-    console.put_line("        入力データに置き換えました。\n");
-  }
-}
-
 }  // namespace
 
 int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& limits,
@@ -324,7 +233,6 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     return 1;
   }
   print_summary(console, image, limits, options);
-  if (limits.map == MemoryMap::pic12c509) settle_calibration_word(console, image, limits, options);
   return 0;
 }
 

@@ -80,11 +80,6 @@ using ConfigWordPrinter = std::function<void(Console&, std::uint16_t)>;
 struct HexLoadOptions {
   std::string_view file_name;  // shown in the summary
   ConfigWordPrinter print_config_word;
-  // mova509: where the oscillator calibration word (the last program word)
-  // comes from.
-  bool opt_verify = false;
-  bool opt_cal_value = false;
-  std::uint16_t cal_value = 0;
 };
 
 // Presets the image, reads session.files.hex_stream line by line into it and

@@ -4,6 +4,7 @@
 #include "core/hex_image.h"
 #include "core/run_flow.h"
 #include "f84/chip_mode.h"
+#include "f84/memory_map.h"
 #include "f84/run_options.h"
 
 namespace mova::f84 {

@@ -1,13 +1,13 @@
 // movaf84's configuration word dialog: the word it stores, and whole run
 // transcripts from the loaded file to the write prompt, declined there so
 // that nothing reaches the (empty) socket.
-#include "f84/config_dialog.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "f84/config_dialog.h"
+#include "f84/memory_map.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/console_capture.h"
@@ -29,7 +29,7 @@ class DialogStores : public testing::TestWithParam<StoredCase> {};
 TEST_P(DialogStores, WordAtConfigurationAddress) {
   const StoredCase& c = GetParam();
   test::ConsoleCapture capture(c.answers);
-  const DeviceLimits limits = pic16f84_limits();
+  const DeviceLimits limits = f84::pic16f84_limits();
   ProgramImage image;
   init_image(image, limits);
   image.config_cells[0] = 0x0005;  // an ID word the file gave
@@ -56,12 +56,13 @@ const StoredCase stored_cases[] = {
     {"not_a_number_pass_leaves_no_trace", false, "3\n1\nx\n1\n1\n0\n0\n0\n1\n", 0x0001},
 };
 
-INSTANTIATE_TEST_SUITE_P(Answers, DialogStores, testing::ValuesIn(stored_cases), test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Answers, DialogStores, testing::ValuesIn(stored_cases),
+                         test::CaseName());
 
 TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
   for (const std::string answers : {"", "1\n0\n0\n", "1\n0\n0\n0\n", "4\n0\n0\n0\n"}) {
     test::ConsoleCapture capture(answers);
-    const DeviceLimits limits = pic16f84_limits();
+    const DeviceLimits limits = f84::pic16f84_limits();
     ProgramImage image;
     init_image(image, limits);
     EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, f84::pic16f84_mode), 1)

@@ -8,6 +8,7 @@
 
 #include "core/hex_reader.h"
 #include "f84/config_dialog.h"
+#include "f84/memory_map.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/console_capture.h"
 
@@ -67,7 +68,7 @@ TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
     for (const std::string& text : {as_written, with_cr_lf(as_written)}) {
       SCOPED_TRACE(std::string(file.name) + (text == as_written ? " LF" : " CR LF"));
       test::HexInputSession run(text);
-      const DeviceLimits limits = pic16f84_limits();
+      const DeviceLimits limits = f84::pic16f84_limits();
       ProgramImage image;
       init_image(image, limits);
       HexLoadOptions options;
@@ -90,9 +91,9 @@ TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
 TEST(AssembledHexFiles, Inhx32AddressRecordCountsAsAWordAtZero) {
   test::HexInputSession run(test::test_file("hex/fixtures/gpasm/blink_inhx32.hex"));
   ProgramImage image;
-  init_image(image, pic16f84_limits());
+  init_image(image, f84::pic16f84_limits());
   HexLoadOptions options;
-  EXPECT_EQ(load_hex_file(run.session, image, pic16f84_limits(), options), 1);
+  EXPECT_EQ(load_hex_file(run.session, image, f84::pic16f84_limits(), options), 1);
   EXPECT_EQ(run.capture.output(), "ファイル異常：０３；\n");
 }
 

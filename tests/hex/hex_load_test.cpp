@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "c509/calibration_word.h"
 #include "core/hex_reader.h"
 #include "tests/support/case_name.h"
 #include "tests/support/console_capture.h"
@@ -29,7 +30,10 @@ struct Loaded {
   ProgramImage image;
 };
 
-Loaded load(Chip chip, const std::string& file, HexLoadOptions options = {}) {
+// With calibration, mova509's handling of the calibration word follows a
+// load that succeeded, as in its run.
+Loaded load(Chip chip, const std::string& file, const c509::RunOptions* calibration = nullptr) {
+  HexLoadOptions options;
   test::HexInputSession run(file);
   const DeviceLimits limits = limits_for(chip);
   Loaded loaded{};
@@ -37,6 +41,9 @@ Loaded load(Chip chip, const std::string& file, HexLoadOptions options = {}) {
   options.file_name = "prog.hex";
   options.print_config_word = show_word;
   loaded.result = load_hex_file(run.session, loaded.image, limits, options);
+  if (calibration != nullptr && loaded.result == 0) {
+    c509::settle_calibration_word(run.capture.console(), loaded.image, limits, *calibration);
+  }
   loaded.output = run.capture.output();
   loaded.abort_flag = run.session.abort_flag;
   return loaded;
@@ -96,7 +103,7 @@ const ErrorCase error_cases[] = {
     {"empty_file", Chip::f84, "", "書き込みデータが有りません！"},
     {"short_comment_first", Chip::c509, "; blink\r\n:02000000FF0F\r\n", "書き込みデータが有りません！"},
     {"blank_first_line", Chip::f84, "\r\n:02000000FF3F\r\n", "書き込みデータが有りません！"},
-    {"binary_file", Chip::f84, std::string("\x7f" "ELF\x02\x01\x01\0\0\n\xff\xfe", 14),
+    {"binary_file", Chip::f84, std::string("\x7f" "ELF\x02\x01\x01\0\0\n\xff\xfe", 12),
      "書き込みデータが有りません！"},
     {"error_after_good_records", Chip::f84,
      ":02000000FF3F\r\n:02400000FF3F\r\n:02000200FF3F\r\n", "ファイル異常：０３；"},
@@ -159,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Summaries, LoadSummaries, testing::ValuesIn(summary_cas
 
 TEST(LoadHexFile, PresetsEveryCellButTheC509ConfigurationWord) {
   test::HexInputSession run(":02000000FF0F\r\n");
-  const DeviceLimits limits = pic12c509_limits(false);
+  const DeviceLimits limits = c509::pic12c509_limits(false);
   ProgramImage image;
   init_image(image, limits);
   image.program_cells[5] = image.config_cells[3] = image.data_cells[9] = 0x1234;
@@ -187,11 +194,11 @@ class CalibrationWord : public testing::TestWithParam<CalibrationCase> {};
 
 TEST_P(CalibrationWord, WarnsAfterTheSummary) {
   const CalibrationCase& c = GetParam();
-  HexLoadOptions options;
+  c509::RunOptions options;
   options.opt_verify = c.opt_verify;
   options.opt_cal_value = c.opt_cal_value;
   options.cal_value = 0x0C80;
-  const Loaded loaded = load(c.chip, c.file, options);
+  const Loaded loaded = load(c.chip, c.file, &options);
   EXPECT_EQ(loaded.output, heading + c.after_heading);
   EXPECT_EQ(loaded.result, 0);
   const std::int16_t last = limits_for(c.chip).program_last;

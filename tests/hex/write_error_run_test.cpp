@@ -39,9 +39,9 @@ class WritingFlow : public ProgramFlow {
     // Room for the whole file: the device refuses it only when flushed.
     std::setvbuf(session.files.hex_stream, buffer_, _IOFBF, sizeof buffer_);
     ProgramImage image;
-    init_image(image, pic16f84_limits());
+    init_image(image, f84::pic16f84_limits());
     if (check_in_writer_) {
-      return write_hex_file(session.files.hex_stream, image, pic16f84_limits(), session.console);
+      return write_hex_file(session.files.hex_stream, image, f84::pic16f84_limits(), session.console);
     }
     // A writer that took every line and left the flush to the close.
     std::fputs(":00000001FF\r\n", session.files.hex_stream);
