@@ -98,7 +98,7 @@ TEST_P(DialogTranscripts, WholeOutput) {
   const TranscriptCase& c = GetParam();
   test::Scratch scratch;
   scratch.write("mova.ini", "100\r\n");
-  scratch.write("prog.hex", test::test_file(std::string("hex/fixtures/gpasm/") + c.hex_file));
+  scratch.write("prog.hex", test::test_file(std::string("core/fixtures/gpasm/") + c.hex_file));
   const test::RunResult result =
       scratch.run(test::movaf84(c.args, {{"MOVA_PORT", "sim:chip=none"}}, c.input));
   EXPECT_EQ(result.out, test::test_file(std::string("f84/transcripts/") + c.name + ".txt"));

@@ -9,8 +9,8 @@
 #include "core/run_stop.h"
 #include "sim/image_file.h"
 #include "sim/image_hex.h"
+#include "tests/app/port_bench.h"
 #include "tests/sim/sim_bench.h"
-#include "tests/sim/sim_port_bench.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 

@@ -116,7 +116,7 @@ TEST(WriteHexFile, WholeReadOutFiles) {
     }
     const Written written = write_to_temporary_file(image, c.limits);
     EXPECT_EQ(written.result, 0);
-    EXPECT_EQ(written.file, test::test_file(std::string("hex/fixtures/readout/") + c.fixture));
+    EXPECT_EQ(written.file, test::test_file(std::string("core/fixtures/readout/") + c.fixture));
     EXPECT_EQ(written.console, test::writer_console(c.lines));
   }
 }

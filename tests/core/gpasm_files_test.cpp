@@ -64,7 +64,7 @@ const AssembledFile assembled_files[] = {
 TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
   for (const AssembledFile& file : assembled_files) {
     const std::string as_written =
-        test::test_file(std::string("hex/fixtures/gpasm/") + file.name + ".hex");
+        test::test_file(std::string("core/fixtures/gpasm/") + file.name + ".hex");
     for (const std::string& text : {as_written, with_cr_lf(as_written)}) {
       SCOPED_TRACE(std::string(file.name) + (text == as_written ? " LF" : " CR LF"));
       test::HexInputSession run(text);
@@ -89,7 +89,7 @@ TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
 // Its type is not looked at, so it is one word 0x0000 at address 0, and the
 // first program record then overlaps it.
 TEST(AssembledHexFiles, Inhx32AddressRecordCountsAsAWordAtZero) {
-  test::HexInputSession run(test::test_file("hex/fixtures/gpasm/blink_inhx32.hex"));
+  test::HexInputSession run(test::test_file("core/fixtures/gpasm/blink_inhx32.hex"));
   ProgramImage image;
   init_image(image, f84::pic16f84_limits());
   HexLoadOptions options;

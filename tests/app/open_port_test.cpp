@@ -7,7 +7,7 @@
 
 #include "core/frames.h"
 #include "core/run_stop.h"
-#include "tests/sim/sim_port_bench.h"
+#include "tests/app/port_bench.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/vcd.h"
