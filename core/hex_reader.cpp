@@ -29,7 +29,7 @@ struct Area {
   int cell_count;
   std::int16_t base;  // word address of the first cell
   std::int16_t last;  // last word address of the region
-  std::int16_t* mark;  // high-water mark, none for CONFIG_WORD
+  std::int16_t* mark;  // high-water mark, none for config_word
   RecordOutcome overrun;
 };
 
@@ -37,20 +37,20 @@ Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
   const bool f84 = limits.map == MemoryMap::pic16f84;
   const auto id_base = static_cast<std::int16_t>(limits.program_last + 1);
   switch (region) {
-    case Region::PROGRAM:
+    case Region::program:
       return {image.program_cells, ProgramImage::program_size, 0, limits.program_last,
               &image.program_end, RecordOutcome::program_overrun};
-    case Region::CONFIG:
+    case Region::config:
       return {image.config_cells,
               ProgramImage::config_size,
               f84 ? limits.config_base : id_base,
               f84 ? limits.config_last : static_cast<std::int16_t>(limits.program_last + 4),
               &image.config_end,
               RecordOutcome::config_overrun};
-    case Region::DATA:
+    case Region::data:
       return {image.data_cells, ProgramImage::data_size, limits.data_base, limits.data_last,
               &image.data_end, RecordOutcome::last_area_overrun};
-    case Region::CONFIG_WORD:
+    case Region::config_word:
       break;
   }
   return {nullptr, 1, limits.config_word_address, limits.config_word_address, nullptr,
@@ -124,7 +124,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   // An odd length loses its last byte.
   const int words = parse_hex_digits(line.substr(1, 2)) / 2;
   if (words == 0) {
-    const bool before_any_data = reader.next_address == 0 && reader.region == Region::PROGRAM;
+    const bool before_any_data = reader.next_address == 0 && reader.region == Region::program;
     return before_any_data ? RecordOutcome::no_data : RecordOutcome::end_of_data;
   }
 

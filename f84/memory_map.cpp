@@ -8,34 +8,34 @@ namespace {
 
 bool within(std::int16_t a, std::int16_t low, std::int16_t high) { return low <= a && a <= high; }
 
-// PROGRAM -> CONFIG (ID locations, configuration word) -> DATA (data EEPROM):
+// program -> config (ID locations, configuration word) -> data (data EEPROM):
 // the region a record starting at word address a belongs to, or the error.
 RecordOutcome enter_region(std::int16_t a, int, ProgramImage& image, const DeviceLimits& limits,
                            Region& region) {
   const bool in_config = within(a, limits.config_base, limits.config_last);
   const bool in_data = within(a, limits.data_base, limits.data_last);
   switch (region) {
-    case Region::PROGRAM:
+    case Region::program:
       if (a <= limits.program_last) {
         image.has_program = true;
       } else if (in_config) {
-        region = Region::CONFIG;
+        region = Region::config;
         image.has_config = true;
       } else if (in_data) {
-        region = Region::DATA;
+        region = Region::data;
         image.has_data = true;
       } else {
         return RecordOutcome::outside_map;
       }
       break;
-    case Region::CONFIG:
+    case Region::config:
       if (a <= limits.config_last) break;
       if (!in_data) return RecordOutcome::outside_config;
-      region = Region::DATA;
+      region = Region::data;
       image.has_data = true;
       break;
-    case Region::DATA:
-    case Region::CONFIG_WORD:
+    case Region::data:
+    case Region::config_word:
       if (a > limits.data_last) return RecordOutcome::outside_last_area;
       break;
   }

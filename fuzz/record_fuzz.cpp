@@ -43,16 +43,16 @@ void parse_lines(std::string_view text, const mova::DeviceLimits& limits,
     }
     // A stored record lies inside its area.
     switch (reader.region) {
-      case mova::Region::PROGRAM:
+      case mova::Region::program:
         check(image.program_end <= limits.program_last);
         break;
-      case mova::Region::CONFIG:
+      case mova::Region::config:
         check(image.config_end <= (f84 ? limits.config_last : limits.program_last + 4));
         break;
-      case mova::Region::DATA:
+      case mova::Region::data:
         check(f84 && image.data_end <= limits.data_last);
         break;
-      case mova::Region::CONFIG_WORD:
+      case mova::Region::config_word:
         check(!f84 && reader.next_address == limits.config_word_address + 1);
         break;
     }
