@@ -118,7 +118,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
   if (!starter.start(session.files)) return exit_status::port_fault;
 
   read_calibration(session.files.settings_stream, session.line_buffer, console,
-                   session.hw.line_port, session.abort_flag);
+                   session.hw.line_record, session.abort_flag);
   port_init(session.hw);
   lines_off(session.hw);
   if (session.abort_flag) {

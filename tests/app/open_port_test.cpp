@@ -107,7 +107,7 @@ TEST(Sim, StrictEndsTheRunAtTheFirstViolationWithTheTraceComplete) {
   StderrCapture err;
   PortBench port("sim:chip=pic16f84,strict", trace.c_str());
   ASSERT_TRUE(port.backend) << port.error;
-  raise_lines(port.hw, port.hw.line_port.vpp_mask);
+  raise_lines(port.hw, port.hw.line_record.vpp_mask);
   port.hw.io.delay_iteration();
   int status = 0;
   try {
@@ -133,8 +133,8 @@ TEST(Sim, WithoutStrictViolationsAreToldAndTheRunGoesOn) {
   StderrCapture err;
   PortBench port("sim:chip=pic12c509,stats", nullptr, FrameGap::fifteen_unit_delays);
   ASSERT_TRUE(port.backend) << port.error;
-  raise_lines(port.hw,
-              static_cast<std::uint8_t>(port.hw.line_port.vpp_mask | port.hw.line_port.data_mask));
+  raise_lines(port.hw, static_cast<std::uint8_t>(port.hw.line_record.vpp_mask |
+                                                 port.hw.line_record.data_mask));
   lines_off(port.hw);
   enter_program_mode(port.hw);
   increment_address(port.hw);

@@ -58,8 +58,8 @@ struct PortBench {
       : hw(registers, gap) {
     backend = open_port(mova_port.c_str(), trace, error);
     registers.attach(backend.get());
-    hw.line_port.unit_delay_count = 100;
-    hw.line_port.bit_delay_count = 10;
+    hw.line_record.unit_delay_count = 100;
+    hw.line_record.bit_delay_count = 10;
   }
   ~PortBench() { close(); }
   void close() {

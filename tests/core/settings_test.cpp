@@ -74,11 +74,11 @@ TEST(Settings, DelayCountsFollowTimerBase) {
     ASSERT_NE(file, nullptr);
     Console console(open("/dev/null", O_WRONLY), STDIN_FILENO, Console::Encoding::utf8);
     LineBuffer buffer;
-    LinePort line_port;
+    LineRecord line_record;
     bool abort_flag = false;
-    EXPECT_EQ(read_calibration(file, buffer, console, line_port, abort_flag), c.result) << c.text;
-    EXPECT_EQ(line_port.unit_delay_count, c.unit) << c.text;
-    EXPECT_EQ(line_port.bit_delay_count, c.bit) << c.text;
+    EXPECT_EQ(read_calibration(file, buffer, console, line_record, abort_flag), c.result) << c.text;
+    EXPECT_EQ(line_record.unit_delay_count, c.unit) << c.text;
+    EXPECT_EQ(line_record.bit_delay_count, c.bit) << c.text;
     EXPECT_FALSE(abort_flag);
     std::fclose(file);
   }

@@ -88,9 +88,9 @@ TEST(LineCost, PerWordFiguresMatchTheFrames) {
   CountingBackend counter;
   registers.attach(&counter);
   Hardware hw(registers);
-  hw.line_port.unit_delay_count = 100;
-  hw.line_port.bit_delay_count = 10;
-  raise_lines(hw, hw.line_port.vpp_mask);
+  hw.line_record.unit_delay_count = 100;
+  hw.line_record.bit_delay_count = 10;
+  raise_lines(hw, hw.line_record.vpp_mask);
   counter.calls = 0;
   load_word(hw, 2, 0x1555);
   send_command(hw, 8);

@@ -46,8 +46,8 @@ struct Rig {
         "/nonexistent", error);
     EXPECT_NE(backend, nullptr) << error;
     registers.attach(backend.get());
-    hw.line_port.bit_delay_count = 0;
-    hw.line_port.unit_delay_count = 0;
+    hw.line_record.bit_delay_count = 0;
+    hw.line_record.unit_delay_count = 0;
     fake.log.clear();
     fake.changes_without_break = 0;
   }
@@ -119,7 +119,7 @@ TEST(TtyBackend, EnterProgramModeIsBreakOnlyFromLowLines) {
   for (const EnterCase& c : cases) {
     FakeTty fake;
     Rig rig(fake);
-    rig.hw.line_port.command_shadow = c.start;
+    rig.hw.line_record.command_shadow = c.start;
     rig.hw.io.out(0x32, c.start);
     fake.log.clear();
     enter_program_mode(rig.hw);

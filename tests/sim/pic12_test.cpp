@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Pic12, Pulses, ::testing::Values(1u, 3u, 8u));
 
 TEST(Pic12, APulseShorterThan100MicrosecondsDoesNotCount) {
   Bench bench("pic12c509");
-  bench.hw.line_port.bit_delay_count = 1;  // Begin to End: 15 us
+  bench.hw.line_record.bit_delay_count = 1;  // Begin to End: 15 us
   enter_program_mode(bench.hw);
   increment_address(bench.hw);
   program(bench.hw, 0x000, 5, 0);
