@@ -95,7 +95,7 @@ int run_timer_test_dialog(Session& session) {
 }
 
 int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& session,
-                PortStarter& starter) {
+                BackendStarter& starter) {
   Console& console = session.console;
   console.put_line(flow.banner_title());
   console.put_line(credit_line);
@@ -137,7 +137,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
 }  // namespace
 
 int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& console,
-                PortAccess& port, PortStarter& starter) {
+                PortAccess& port, BackendStarter& starter) {
   Session session(console, port, flow.frame_gap());
   int status;
   try {

@@ -55,7 +55,7 @@ class WritingFlow : public ProgramFlow {
   char buffer_[1 << 16];
 };
 
-class StartedPort : public PortStarter {
+class StartedPort : public BackendStarter {
  public:
   bool start(const RunFiles&) override { return true; }
 };

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/open_port.h"
+#include "app/open_backend.h"
 #include "core/console.h"
 #include "core/run_flow.h"
 #include "core/run_stop.h"
@@ -97,7 +97,7 @@ TEST(TtyOnPty, ModemControlRefusedLeavesThePortAsItWas) {
   const termios before = pty.settings();
   std::string error;
   const std::string setting = "tty:" + pty.path();
-  EXPECT_EQ(open_port(setting.c_str(), nullptr, error), nullptr);
+  EXPECT_EQ(open_backend(setting.c_str(), nullptr, error), nullptr);
   EXPECT_EQ(error, "MOVA_PORT=" + setting +
                        ": the device has no modem-control lines to drive the programmer with "
                        "(TIOCMGET: Inappropriate ioctl for device)");
@@ -144,7 +144,7 @@ extern "C" void note_stop_signal(int signal_number) {
 }
 
 // Starts the backend as the program's entry does, on the pty.
-class PtyStarter : public PortStarter {
+class PtyStarter : public BackendStarter {
  public:
   PtyStarter(PtyPort& port, const std::string& path, Registers& registers)
       : port_(port), path_(path), registers_(registers) {}

@@ -1,4 +1,4 @@
-#include "app/port_setting.h"
+#include "app/backend_setting.h"
 
 namespace mova {
 
@@ -14,12 +14,12 @@ bool valid_key_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<PortSetting> parse_port_setting(std::string_view text, std::string& error) {
+std::optional<BackendSetting> parse_backend_setting(std::string_view text, std::string& error) {
   if (text.empty()) {
     error = "is empty";
     return std::nullopt;
   }
-  PortSetting setting;
+  BackendSetting setting;
   if (text.front() == '/') {
     setting.backend = "tty";
     setting.path = std::string(text);

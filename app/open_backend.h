@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/port_setting.h"
+#include "app/backend_setting.h"
 #include "port/line_backend.h"
 
 namespace mova {
@@ -19,11 +19,11 @@ struct RunFileIdentity {
 
 // Returns nullptr and sets error to a whole sentence when the port cannot
 // start; no line has been touched then, and no file created or changed.
-std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_trace,
-                                       std::string& error,
-                                       std::span<const RunFileIdentity> run_files = {});
+std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
+                                          std::string& error,
+                                          std::span<const RunFileIdentity> run_files = {});
 
 // The serial backend; the simulator's keys are checked by sim/programmer_keys.
-std::unique_ptr<LineBackend> open_tty_port(const PortSetting& setting, std::string& error);
+std::unique_ptr<LineBackend> open_tty_backend(const BackendSetting& setting, std::string& error);
 
 }  // namespace mova

@@ -14,7 +14,7 @@
 
 namespace mova {
 
-struct PortSetting {
+struct BackendSetting {
   std::string backend;  // "sim" or "tty"
   std::string path;     // tty only
   std::vector<sim::ProgrammerKey> keys;
@@ -23,6 +23,6 @@ struct PortSetting {
 // Returns nothing and sets error (one sentence, without the variable's name)
 // when the text is not a well-formed setting. Keys are checked for syntax and
 // repeats here; each backend checks which keys it knows.
-std::optional<PortSetting> parse_port_setting(std::string_view text, std::string& error);
+std::optional<BackendSetting> parse_backend_setting(std::string_view text, std::string& error);
 
 }  // namespace mova

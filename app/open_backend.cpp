@@ -1,4 +1,4 @@
-#include "app/open_port.h"
+#include "app/open_backend.h"
 
 #include <sys/stat.h>
 
@@ -32,7 +32,7 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
-const std::string* image_key(const PortSetting& setting) {
+const std::string* image_key(const BackendSetting& setting) {
   if (setting.backend != "sim") return nullptr;
   for (const sim::ProgrammerKey& key : setting.keys) {
     if (key.name == "image" && key.value) return &*key.value;
@@ -42,7 +42,7 @@ const std::string* image_key(const PortSetting& setting) {
 
 // The trace is renamed over its name when the run ends: that name may hold
 // only an older trace, a regular file that is none of the run's own files.
-bool check_trace_name(const std::string& trace, const PortSetting& setting,
+bool check_trace_name(const std::string& trace, const BackendSetting& setting,
                       std::span<const RunFileIdentity> run_files, std::string& why) {
   struct stat st {};
   if (::stat(trace.c_str(), &st) != 0) {
@@ -83,9 +83,9 @@ void report_line(const std::string& line) {
 
 }  // namespace
 
-std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_trace,
-                                       std::string& error,
-                                       std::span<const RunFileIdentity> run_files) {
+std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
+                                          std::string& error,
+                                          std::span<const RunFileIdentity> run_files) {
   if (mova_port == nullptr) {
     error =
         "MOVA_PORT is not set: name the programmer port, as MOVA_PORT=tty:DEVICE for a serial "
@@ -93,7 +93,7 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
     return nullptr;
   }
   std::string why;
-  const std::optional<PortSetting> setting = parse_port_setting(mova_port, why);
+  const std::optional<BackendSetting> setting = parse_backend_setting(mova_port, why);
   if (!setting) {
     error = "MOVA_PORT=" + std::string(mova_port) + " " + why;
     return nullptr;
@@ -118,7 +118,7 @@ std::unique_ptr<LineBackend> open_port(const char* mova_port, const char* mova_t
   }
   std::unique_ptr<LineBackend> backend =
       setting->backend == "sim" ? sim::open_programmer(setting->keys, strict_stop, why)
-                                : open_tty_port(*setting, why);
+                                : open_tty_backend(*setting, why);
   if (!backend) {
     error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
     return nullptr;

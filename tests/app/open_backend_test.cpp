@@ -7,7 +7,7 @@
 
 #include "core/frames.h"
 #include "core/run_stop.h"
-#include "tests/app/port_bench.h"
+#include "tests/app/backend_bench.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/vcd.h"
@@ -38,7 +38,7 @@ class SimKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SimKeys, AreCheckedBeforeAnyLineIsTouched) {
   const std::string text = std::string("sim:") + GetParam().keys;
-  PortBench port(text);
+  BackendBench port(text);
   if (GetParam().why == nullptr) {
     EXPECT_TRUE(port.backend) << port.error;
   } else {
@@ -105,7 +105,7 @@ TEST(Sim, StrictEndsTheRunAtTheFirstViolationWithTheTraceComplete) {
   Scratch dir;
   const std::string trace = dir.file("t.vcd").string();
   StderrCapture err;
-  PortBench port("sim:chip=pic16f84,strict", trace.c_str());
+  BackendBench port("sim:chip=pic16f84,strict", trace.c_str());
   ASSERT_TRUE(port.backend) << port.error;
   raise_lines(port.hw, port.hw.line_record.vpp_mask);
   port.hw.io.delay_iteration();
@@ -131,7 +131,7 @@ TEST(Sim, StrictEndsTheRunAtTheFirstViolationWithTheTraceComplete) {
 
 TEST(Sim, WithoutStrictViolationsAreToldAndTheRunGoesOn) {
   StderrCapture err;
-  PortBench port("sim:chip=pic12c509,stats", nullptr, FrameGap::fifteen_unit_delays);
+  BackendBench port("sim:chip=pic12c509,stats", nullptr, FrameGap::fifteen_unit_delays);
   ASSERT_TRUE(port.backend) << port.error;
   raise_lines(port.hw, static_cast<std::uint8_t>(port.hw.line_record.vpp_mask |
                                                  port.hw.line_record.data_mask));

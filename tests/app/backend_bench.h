@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/open_port.h"
+#include "app/open_backend.h"
 #include "core/line_port.h"
 #include "port/registers.h"
 
@@ -52,16 +52,16 @@ class StderrCapture {
 
 // A port started from a MOVA_PORT text, behind the register model, with the
 // delays of timer_base 100.
-struct PortBench {
-  explicit PortBench(const std::string& mova_port, const char* trace = nullptr,
-                     FrameGap gap = FrameGap::four_bit_delays)
+struct BackendBench {
+  explicit BackendBench(const std::string& mova_port, const char* trace = nullptr,
+                        FrameGap gap = FrameGap::four_bit_delays)
       : hw(registers, gap) {
-    backend = open_port(mova_port.c_str(), trace, error);
+    backend = open_backend(mova_port.c_str(), trace, error);
     registers.attach(backend.get());
     hw.line_record.unit_delay_count = 100;
     hw.line_record.bit_delay_count = 10;
   }
-  ~PortBench() { close(); }
+  ~BackendBench() { close(); }
   void close() {
     registers.attach(nullptr);
     if (backend) backend->close();
