@@ -42,10 +42,6 @@ class Programmer : public LineBackend {
   // chip image could not be saved.
   bool close() override;
 
-  // Sum of all delay iterations requested so far, in us.
-  std::uint64_t delay_us() const { return now_us_; }
-  Chip* chip() { return chip_.get(); }
-
  private:
   void report_violations(bool may_stop);
   void say(const std::string& line) const;
