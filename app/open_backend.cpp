@@ -98,8 +98,6 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
     error = "MOVA_PORT=" + std::string(mova_port) + " " + why;
     return nullptr;
   }
-  // The simulator's strict stop ends the run as a protocol violation.
-  const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
   std::unique_ptr<ReplacingFile> trace_file;
   if (mova_trace != nullptr && *mova_trace != '\0') {
     const std::string trace = mova_trace;
@@ -116,6 +114,8 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
       return nullptr;
     }
   }
+  // The simulator's strict stop ends the run as a protocol violation.
+  const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
   std::unique_ptr<LineBackend> backend =
       setting->backend == "sim" ? sim::open_programmer(setting->keys, strict_stop, why)
                                 : open_tty_backend(*setting, why);

@@ -68,9 +68,12 @@ bool Programmer::close() {
     if (chip_) {
       chip_->finish(now_us_);
       report_violations(false);
-      if (image_) {
+      // A chip that the run did not change (a read-out, a verify) leaves its
+      // file untouched.
+      const std::string text = image_ ? format_image_hex(chip_->memory()) : std::string();
+      if (image_ && text != image_->text()) {
         std::string error;
-        if (!image_->save(format_image_hex(chip_->memory()), error)) {
+        if (!image_->save(text, error)) {
           saved = false;
           say("sim: the simulated chip was not saved: the chip image " + image_->path() +
               " keeps its old contents: " + error);

@@ -261,3 +261,26 @@ TEST(TtyOnPty, ProgramRefusedAPortEndsWithStatus3) {
 
 }  // namespace
 }  // namespace mova
+
+namespace mova {
+namespace {
+
+// A file error is known before the serial port is opened: the port keeps its
+// settings and no line moves (no slow-port pulse, no reset).
+TEST(TtyOnPty, FileErrorLeavesThePortUntouched) {
+  Pty pty;
+  const termios before = pty.settings();
+  test::Scratch dir;
+  dir.write("mova.ini", "100\r\n");
+  const test::RunResult r =
+      dir.run(test::movaf84({"/v", "missing"}, {{"MOVA_PORT", "tty:" + pty.path()}}));
+  EXPECT_EQ(r.out, test::f84_banner + "入力ファイルがオープンできません！\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(same_settings(pty.settings(), before));
+  EXPECT_FALSE(pty.exclusive());
+  EXPECT_TRUE(pty.lock_free());
+}
+
+}  // namespace
+}  // namespace mova

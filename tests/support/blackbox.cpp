@@ -115,6 +115,7 @@ Child start_child(const RunSpec& spec, const fs::path& directory) {
     }
     signal(SIGPIPE, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(127);
+    if (spec.child_setup) spec.child_setup();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
