@@ -15,10 +15,9 @@ void init_image(ProgramImage& image, const DeviceLimits& limits) {
   image = ProgramImage{};
   clear_image(image);
   image.config_word = 0xFFFF;
-  if (limits.map == MemoryMap::pic16f84) {
-    image.config_end = limits.config_base;
-    image.data_end = limits.data_base;
-  }
+  // The marks start at their area's base (0 for the areas a map lacks).
+  image.config_end = limits.config_base;
+  image.data_end = limits.data_base;
 }
 
 }  // namespace mova
