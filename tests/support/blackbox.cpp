@@ -62,9 +62,10 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
 std::vector<std::string> environment_of(const RunSpec& spec) {
   std::vector<std::string> entries = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
   for (const auto& [key, value] : spec.env) {
-    auto same_key = [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; };
+    const std::string prefix = key + "=";
+    auto same_key = [&prefix](const std::string& e) { return e.rfind(prefix, 0) == 0; };
     entries.erase(std::remove_if(entries.begin(), entries.end(), same_key), entries.end());
-    entries.push_back(key + "=" + value);
+    entries.push_back(prefix + value);
   }
   return entries;
 }
