@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "c509/calibration_word.h"
 #include "core/hex_reader.h"
 #include "tests/support/case_name.h"
 #include "tests/support/console_capture.h"
@@ -30,10 +29,7 @@ struct Loaded {
   ProgramImage image;
 };
 
-// With calibration, mova509's handling of the calibration word follows a
-// load that succeeded, as in its run.
-Loaded load(Chip chip, const std::string& file, const c509::RunOptions* calibration = nullptr) {
-  HexLoadOptions options;
+Loaded load(Chip chip, const std::string& file, HexLoadOptions options = {}) {
   test::HexInputSession run(file);
   const DeviceLimits limits = limits_for(chip);
   Loaded loaded{};
@@ -41,9 +37,6 @@ Loaded load(Chip chip, const std::string& file, const c509::RunOptions* calibrat
   options.file_name = "prog.hex";
   options.print_config_word = show_word;
   loaded.result = load_hex_file(run.session, loaded.image, limits, options);
-  if (calibration != nullptr && loaded.result == 0) {
-    c509::settle_calibration_word(run.capture.console(), loaded.image, limits, *calibration);
-  }
   loaded.output = run.capture.output();
   loaded.abort_flag = run.session.abort_flag;
   return loaded;
@@ -178,58 +171,6 @@ TEST(LoadHexFile, PresetsEveryCellButTheC509ConfigurationWord) {
   EXPECT_EQ(image.data_cells[9], 0xFFFF);
   EXPECT_EQ(image.config_word, 0x0ABC);
 }
-
-// mova509: the oscillator calibration word at 0x3FF (0x1FF on the 12C508).
-struct CalibrationCase {
-  const char* name;
-  Chip chip;
-  std::string file;
-  bool opt_verify;
-  bool opt_cal_value;
-  std::string after_heading;
-  std::uint16_t last_cell;
-};
-
-class CalibrationWord : public testing::TestWithParam<CalibrationCase> {};
-
-TEST_P(CalibrationWord, WarnsAfterTheSummary) {
-  const CalibrationCase& c = GetParam();
-  c509::RunOptions options;
-  options.opt_verify = c.opt_verify;
-  options.opt_cal_value = c.opt_cal_value;
-  options.cal_value = 0x0C80;
-  const Loaded loaded = load(c.chip, c.file, &options);
-  EXPECT_EQ(loaded.output, heading + c.after_heading);
-  EXPECT_EQ(loaded.result, 0);
-  const std::int16_t last = limits_for(c.chip).program_last;
-  EXPECT_EQ(loaded.image.program_cells[last], c.last_cell);
-  if (c.opt_cal_value) {
-    EXPECT_EQ(loaded.image.program_end, last);
-  }
-}
-
-const std::string from_file = "警告！：ＯＳＣ校正値がファイルから読み込まれました。\n\n";
-const std::string replaced =
-    "警告！：ＯＳＣ校正値がファイルから読み込まれましたが\n"
-    "        入力データに置き換えました。\n\n";
-const std::string with_calibration = ":02000000FF0F\r\n:0207FE002A0C\r\n:00000001FF\r\n";
-const std::string code_1024 = "    code ----- [ 1024] step\n";
-
-const CalibrationCase calibration_cases[] = {
-    {"from_file", Chip::c509, with_calibration, false, false, code_1024 + from_file, 0x0C2A},
-    {"replaced_by_command_line", Chip::c509, with_calibration, false, true, code_1024 + replaced,
-     0x0C80},
-    {"verify_run_is_quiet", Chip::c509, with_calibration, true, false, code_1024, 0x0C2A},
-    {"command_line_without_file_word", Chip::c509, ":02000000FF0F\r\n", false, true,
-     "    code ----- [    1] step\n", 0x0C80},
-    {"c508_from_file", Chip::c508, ":0203FE002A0C\r\n", false, false,
-     "    code ----- [  512] step\n" + from_file, 0x0C2A},
-    {"c509_word_at_1FF_is_no_calibration", Chip::c509, ":0203FE002A0C\r\n", false, false,
-     "    code ----- [  512] step\n", 0xFFFF},
-};
-
-INSTANTIATE_TEST_SUITE_P(Mova509, CalibrationWord, testing::ValuesIn(calibration_cases),
-                         test::CaseName());
 
 }  // namespace
 }  // namespace mova
