@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/open_port.h"
+#include "app/open_backend.h"
 #include "core/exit_status.h"
 #include "core/run_stop.h"
 #include "port/registers.h"
@@ -61,9 +61,9 @@ void say(std::string_view program, const std::string& line) {
                line.c_str());
 }
 
-class EnvironmentPortStarter : public PortStarter {
+class EnvironmentBackendStarter : public BackendStarter {
  public:
-  EnvironmentPortStarter(std::string_view program, Registers& registers)
+  EnvironmentBackendStarter(std::string_view program, Registers& registers)
       : program_(program), registers_(registers) {}
 
   bool start(const RunFiles& files) override {
@@ -76,7 +76,7 @@ class EnvironmentPortStarter : public PortStarter {
       run_files.push_back({"mova.ini", fileno(files.settings_stream)});
     }
     std::string error;
-    backend_ = open_port(std::getenv("MOVA_PORT"), std::getenv("MOVA_TRACE"), error, run_files);
+    backend_ = open_backend(std::getenv("MOVA_PORT"), std::getenv("MOVA_TRACE"), error, run_files);
     if (!backend_) {
       say(program_, error);
       return false;
@@ -109,7 +109,7 @@ int launch(ProgramFlow& flow, int argc, const char* const* argv) {
   const std::string_view program = flow.program_name();
   Console console(STDOUT_FILENO, STDIN_FILENO, Console::encoding_from_locale());
   Registers registers;
-  EnvironmentPortStarter starter(program, registers);
+  EnvironmentBackendStarter starter(program, registers);
   int status = run_program(flow, argc, argv, console, registers, starter);
   // A run whose chip or trace was not saved has not done what it says.
   if (!starter.close() && status < exit_status::port_fault) status = exit_status::port_fault;

@@ -1,7 +1,10 @@
 #include "core/hex_reader.h"
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
+#include "core/hex_digit.h"
 #include "core/text_line.h"
 
 namespace mova {
@@ -22,20 +25,13 @@ bool ends_within(std::string_view line, std::size_t first, std::size_t count) {
   return false;
 }
 
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Where a region's words go and how far it reaches, for the chip in use.
 struct Area {
   std::uint16_t* cells;  // nullptr: the single configuration word cell
   int cell_count;
   std::int16_t base;  // word address of the first cell
   std::int16_t last;  // last word address of the region
-  std::int16_t* mark;  // high-water mark, none for CONFIG_WORD
+  std::int16_t* mark;  // high-water mark, none for config_word
   RecordOutcome overrun;
 };
 
@@ -43,94 +39,24 @@ Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
   const bool f84 = limits.map == MemoryMap::pic16f84;
   const auto id_base = static_cast<std::int16_t>(limits.program_last + 1);
   switch (region) {
-    case Region::PROGRAM:
+    case Region::program:
       return {image.program_cells, ProgramImage::program_size, 0, limits.program_last,
               &image.program_end, RecordOutcome::program_overrun};
-    case Region::CONFIG:
+    case Region::config:
       return {image.config_cells,
               ProgramImage::config_size,
               f84 ? limits.config_base : id_base,
               f84 ? limits.config_last : static_cast<std::int16_t>(limits.program_last + 4),
               &image.config_end,
               RecordOutcome::config_overrun};
-    case Region::DATA:
+    case Region::data:
       return {image.data_cells, ProgramImage::data_size, limits.data_base, limits.data_last,
               &image.data_end, RecordOutcome::last_area_overrun};
-    case Region::CONFIG_WORD:
+    case Region::config_word:
       break;
   }
   return {nullptr, 1, limits.config_word_address, limits.config_word_address, nullptr,
           RecordOutcome::last_area_overrun};
-}
-
-bool within(std::int16_t a, std::int16_t low, std::int16_t high) { return low <= a && a <= high; }
-
-// The region test of movaf84: the region a record starting at word address a
-// belongs to, or the error.
-RecordOutcome enter_region_f84(std::int16_t a, ProgramImage& image, const DeviceLimits& limits,
-                               Region& region) {
-  const bool in_config = within(a, limits.config_base, limits.config_last);
-  const bool in_data = within(a, limits.data_base, limits.data_last);
-  switch (region) {
-    case Region::PROGRAM:
-      if (a <= limits.program_last) {
-        image.has_program = true;
-      } else if (in_config) {
-        region = Region::CONFIG;
-        image.has_config = true;
-      } else if (in_data) {
-        region = Region::DATA;
-        image.has_data = true;
-      } else {
-        return RecordOutcome::outside_map;
-      }
-      break;
-    case Region::CONFIG:
-      if (a <= limits.config_last) break;
-      if (!in_data) return RecordOutcome::outside_config;
-      region = Region::DATA;
-      image.has_data = true;
-      break;
-    case Region::DATA:
-    case Region::CONFIG_WORD:
-      if (a > limits.data_last) return RecordOutcome::outside_last_area;
-      break;
-  }
-  return RecordOutcome::stored;
-}
-
-// The region test of mova509, with the word-count rules of records that
-// begin inside CONFIG or CONFIG_WORD.
-RecordOutcome enter_region_c509(std::int16_t a, int words, ProgramImage& image,
-                                const DeviceLimits& limits, Region& region) {
-  const std::int16_t last = limits.program_last;
-  const std::int16_t word_address = limits.config_word_address;
-  switch (region) {
-    case Region::PROGRAM:
-      if (a <= last) {
-        image.has_program = true;
-      } else if (a <= last + 4) {
-        region = Region::CONFIG;
-        image.has_config = true;
-      } else if (a == word_address) {
-        region = Region::CONFIG_WORD;
-      } else {
-        return RecordOutcome::outside_map;
-      }
-      break;
-    case Region::CONFIG:
-      if (words > 4) return RecordOutcome::too_many_id_words;
-      if (a <= last + 4) break;
-      if (a != word_address) return RecordOutcome::outside_config;
-      region = Region::CONFIG_WORD;
-      break;
-    case Region::CONFIG_WORD:
-    case Region::DATA:
-      if (words != 1) return RecordOutcome::config_word_count;
-      if (a > word_address) return RecordOutcome::outside_last_area;
-      break;
-  }
-  return RecordOutcome::stored;
 }
 
 constexpr RecordOutcome cut_in_word[] = {
@@ -200,7 +126,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   // An odd length loses its last byte.
   const int words = parse_hex_digits(line.substr(1, 2)) / 2;
   if (words == 0) {
-    const bool before_any_data = reader.next_address == 0 && reader.region == Region::PROGRAM;
+    const bool before_any_data = reader.next_address == 0 && reader.region == Region::program;
     return before_any_data ? RecordOutcome::no_data : RecordOutcome::end_of_data;
   }
 
@@ -211,10 +137,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   const auto a = static_cast<std::int16_t>(byte_address / 2);
   if (a < reader.next_address) return RecordOutcome::not_ascending;
 
-  const RecordOutcome region_test =
-      limits.map == MemoryMap::pic16f84
-          ? enter_region_f84(a, image, limits, reader.region)
-          : enter_region_c509(a, words, image, limits, reader.region);
+  const RecordOutcome region_test = limits.enter_region(a, words, image, limits, reader.region);
   if (region_test != RecordOutcome::stored) return region_test;
 
   const Area area = area_of(reader.region, image, limits);
@@ -279,22 +202,44 @@ void print_summary(Console& console, const ProgramImage& image, const DeviceLimi
   }
 }
 
-// mova509: the oscillator calibration word at the last program address,
-// from the file or from the command line.
-void settle_calibration_word(Console& console, ProgramImage& image, const DeviceLimits& limits,
-                             const HexLoadOptions& options) {
-  if (!options.opt_cal_value) {
-    if (image.has_calibration && !options.opt_verify) {
-      console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれました。\n");
-    }
-    return;
+}  // namespace
+
+RecordChecksum record_checksum(std::string_view line) {
+  const auto byte_at = [&line](std::size_t at) {
+    const int high = at + 1 < line.size() ? hex_digit_value(line[at]) : -1;
+    const int low = at + 1 < line.size() ? hex_digit_value(line[at + 1]) : -1;
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+  };
+  const int length = byte_at(1);
+  if (length < 0) return RecordChecksum::absent;
+  // Length, two address bytes, type and data, then the checksum.
+  const std::size_t checksum_at = 1 + 2 * (4 + static_cast<std::size_t>(length));
+  if (byte_at(checksum_at) < 0) return RecordChecksum::absent;
+  unsigned sum = 0;
+  for (std::size_t at = 1; at <= checksum_at; at += 2) {
+    const int byte = byte_at(at);
+    if (byte < 0) return RecordChecksum::wrong;
+    sum += static_cast<unsigned>(byte);
   }
-  image.program_cells[limits.program_last] = options.cal_value;
-  image.program_end = limits.program_last;
-  if (image.has_calibration) {
-    console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれましたが");
-    console.put_line("        入力データに置き換えました。\n");
+  return (sum & 0xFF) == 0 ? RecordChecksum::right : RecordChecksum::wrong;
+}
+
+namespace {
+
+void warn_of_checksums(const HexLoadOptions& options, int first_line, int count) {
+  const std::string name(options.file_name);
+  if (count == 1) {
+    std::fprintf(stderr,
+                 "%s: warning: %s line %d: the record's checksum is wrong; the file may be "
+                 "damaged, check it before writing\n",
+                 program_invocation_short_name, name.c_str(), first_line);
+  } else {
+    std::fprintf(stderr,
+                 "%s: warning: %s: %d records have a wrong checksum, the first on line %d; the "
+                 "file may be damaged, check it before writing\n",
+                 program_invocation_short_name, name.c_str(), count, first_line);
   }
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -305,18 +250,25 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
   std::FILE* stream = session.files.hex_stream;
   HexReader reader;
   clear_image(image);
+  int line_number = 0;
+  int first_wrong_checksum = 0;
+  int wrong_checksums = 0;
   while (true) {
     const unsigned n =
         read_text_line(stream, session.line_buffer, console, session.abort_flag);
+    ++line_number;
     if (n <= 11) break;
     if (session.abort_flag) break;
-    const RecordOutcome outcome =
-        parse_hex_record(std::string_view(session.line_buffer.text, n), image, limits, reader);
+    const std::string_view line(session.line_buffer.text, n);
+    const RecordOutcome outcome = parse_hex_record(line, image, limits, reader);
     if (outcome == RecordOutcome::end_of_data) break;
     if (outcome != RecordOutcome::stored) {
       console.put_line(record_error_message(outcome));
       session.abort_flag = true;
       break;
+    }
+    if (record_checksum(line) == RecordChecksum::wrong && wrong_checksums++ == 0) {
+      first_wrong_checksum = line_number;
     }
     if (std::feof(stream) != 0) break;
   }
@@ -330,7 +282,10 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     return 1;
   }
   print_summary(console, image, limits, options);
-  if (limits.map == MemoryMap::pic12c509) settle_calibration_word(console, image, limits, options);
+  if (wrong_checksums > 0) {
+    console.flush();
+    warn_of_checksums(options, first_wrong_checksum, wrong_checksums);
+  }
   return 0;
 }
 

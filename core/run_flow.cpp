@@ -95,7 +95,7 @@ int run_timer_test_dialog(Session& session) {
 }
 
 int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& session,
-                PortStarter& starter) {
+                BackendStarter& starter) {
   Console& console = session.console;
   console.put_line(flow.banner_title());
   console.put_line(credit_line);
@@ -118,7 +118,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
   if (!starter.start(session.files)) return exit_status::port_fault;
 
   read_calibration(session.files.settings_stream, session.line_buffer, console,
-                   session.hw.line_port, session.abort_flag);
+                   session.hw.line_record, session.abort_flag);
   port_init(session.hw);
   lines_off(session.hw);
   if (session.abort_flag) {
@@ -137,7 +137,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
 }  // namespace
 
 int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& console,
-                PortAccess& port, PortStarter& starter) {
+                PortAccess& port, BackendStarter& starter) {
   Session session(console, port, flow.frame_gap());
   int status;
   try {

@@ -52,9 +52,9 @@ class ProgramFlow {
 // passed their checks. Prints its own message and returns false when the
 // port cannot start. The run's files are given so that nothing the port
 // writes (a trace) can take the place of one of them.
-class PortStarter {
+class BackendStarter {
  public:
-  virtual ~PortStarter() = default;
+  virtual ~BackendStarter() = default;
   virtual bool start(const RunFiles& files) = 0;
 };
 
@@ -62,6 +62,6 @@ class PortStarter {
 // anywhere in the run (a signal, a port failure) ends it with the lines
 // switched off and the files closed.
 int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& console,
-                PortAccess& port, PortStarter& starter);
+                PortAccess& port, BackendStarter& starter);
 
 }  // namespace mova

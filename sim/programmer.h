@@ -42,11 +42,8 @@ class Programmer : public LineBackend {
   // chip image could not be saved.
   bool close() override;
 
-  // Sum of all delay iterations requested so far, in us.
-  std::uint64_t delay_us() const { return now_us_; }
   // The protocol violations told so far.
   std::uint64_t violation_count() const { return violation_count_; }
-  Chip* chip() { return chip_.get(); }
 
  private:
   void report_violations(bool may_stop);

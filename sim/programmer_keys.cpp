@@ -116,7 +116,48 @@ const char* chip_key_without_chip(const SimKeys& keys) {
   return nullptr;
 }
 
+bool valid_key_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::vector<ProgrammerKey>> parse_programmer_keys(std::string_view text,
+                                                                std::string& error) {
+  std::vector<ProgrammerKey> keys;
+  std::size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view item = text.substr(start, end - start);
+    ProgrammerKey key;
+    const std::size_t eq = item.find('=');
+    if (eq == std::string_view::npos) {
+      key.name = std::string(item);
+    } else {
+      key.name = std::string(item.substr(0, eq));
+      key.value = std::string(item.substr(eq + 1));
+    }
+    if (!valid_key_name(key.name)) {
+      error = "has a malformed key '" + std::string(item) + "'";
+      return std::nullopt;
+    }
+    for (const ProgrammerKey& seen : keys) {
+      if (seen.name == key.name) {
+        error = "repeats the key '" + key.name + "'";
+        return std::nullopt;
+      }
+    }
+    keys.push_back(std::move(key));
+    start = end + 1;
+    if (end == text.size()) break;
+  }
+  return keys;
+}
 
 std::unique_ptr<Programmer> open_programmer(const std::vector<ProgrammerKey>& setting_keys,
                                             std::function<void()> strict_stop, std::string& error) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/programmer.h"
@@ -17,6 +18,13 @@ struct ProgrammerKey {
   std::string name;
   std::optional<std::string> value;  // none for a bare flag
 };
+
+// Splits "key=value,flag,..." into its keys; an empty text has none. Returns
+// nothing and sets error (one phrase, as "has a malformed key 'x'") when a
+// key is malformed or repeated; which keys are known is open_programmer's
+// business.
+std::optional<std::vector<ProgrammerKey>> parse_programmer_keys(std::string_view text,
+                                                                std::string& error);
 
 // Builds the programmer the keys describe, its chip loaded from the image
 // file when one is named. strict_stop is called at the first violation of a

@@ -14,9 +14,24 @@ TEST(F84CodeProtect, ProgramThenVerifyThenErase) {
         {{"/v", "cp_on"}, "", 1},
         {{"/e"}, "1\n1\n", 0},
         {{"small"}, "1\n", 0}}},
+      // Bits 13-4 only partly clear (0x3FE1) do not protect a 16F84: the
+      // writing run verifies every area and /v sees the chip.
+      {"cp_partly_clear", "pic16f84", {"cp_part.hex"},
+       {{{"cp_part"}, "1\n", 0}, {{"/v", "cp_part"}, "", 0}}},
       // On the 16C84 bit 4 alone protects.
       {"cp_c84", "pic16c84", {"cp_on.hex"},
        {{{"/c", "cp_on"}, "1\n", 0}, {{"/c", "/v", "cp_on"}, "", 1}}},
+  };
+  for (const Scenario& scenario : scenarios) run_scenario(scenario);
+}
+
+// In 16C84 mode the decoded word follows bit 4, as the chip and the verify
+// stage do: 0x3FE1 protects though bits 13-5 are set.
+TEST(F84CodeProtect, C84DecodedWordFollowsBit4) {
+  const Scenario scenarios[] = {
+      {"c84_3fe1", "pic16c84", {"c84_3fe1.hex"}, {{{"/c", "c84_3fe1"}, "1\n", 0}}},
+      {"c84_3fff", "pic16c84", {"c84_3fff.hex"}, {{{"/c", "c84_3fff"}, "1\n", 0}}},
+      {"c84_000f", "pic16c84", {"c84_000f.hex"}, {{{"/c", "c84_000f"}, "1\n", 0}}},
   };
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }
