@@ -27,12 +27,16 @@ class PacerClock {
 // CLOCK_MONOTONIC; its sleeps run with the thread's timer slack at its least.
 PacerClock& monotonic_pacer_clock();
 
-// How a wait is split between sleeping and spinning.
+// How a wait is split between sleeping and spinning. The defaults come from
+// bench/wakeup_latency.sh: with the least timer slack, a sleep of 10 ms woke
+// within 0.5 ms nine times in ten on a loaded machine, and one of about 1 ms
+// within 0.1 ms (median 50 us, never under 15 us). A wider spin margin costs
+// processor time on every long wait and catches hardly more: the sleeps that
+// wake later than that are late by milliseconds.
 struct PacerMargins {
-  // A wait longer than this sleeps first until this long before its deadline:
-  // a long sleep may wake this late on a loaded machine.
+  // A wait longer than this first sleeps until this long before its deadline.
   std::int64_t approach_ns = 1'000'000;
-  // The last stretch of every wait is spun: a short sleep wakes up to this late.
+  // The last stretch of every wait is spun, and a wait this short is spun whole.
   std::int64_t spin_ns = 100'000;
 };
 
