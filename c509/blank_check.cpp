@@ -2,6 +2,7 @@
 // unprogrammed, except the factory oscillator calibration at the last
 // program address, whose value is shown.
 #include "c509/c509_run.h"
+#include "c509/commands.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 
@@ -14,7 +15,7 @@ int blank_check(C509Run& run) {
   console.put_line("イレーズチェック開始\n");
   enter_program_mode(hw);  // the counter is at the configuration word
 
-  const unsigned config = read_word(hw, 4) & 0x1Fu;
+  const unsigned config = read_word(hw, command::read_data) & 0x1Fu;
   if (config != 0x1F) {
     console.print(erase_error_header);
     console.format("configuration word [ %03xH ]\n", config);
@@ -25,7 +26,7 @@ int blank_check(C509Run& run) {
   unsigned calibration = 0;
   for (int address = 0; address <= program_last; ++address) {
     print_progress(console, address);
-    const unsigned word = read_word(hw, 4) & 0xFFFu;
+    const unsigned word = read_word(hw, command::read_data) & 0xFFFu;
     if (address == program_last) {
       calibration = word;
     } else if (word != 0xFFF) {
@@ -37,7 +38,7 @@ int blank_check(C509Run& run) {
 
   for (unsigned id = 0; id < 4; ++id) {
     console.format("[ ID %01xH ]\r", id);
-    const unsigned word = read_word(hw, 4) & 0xFu;
+    const unsigned word = read_word(hw, command::read_data) & 0xFu;
     if (word != 0xF) {
       console.print(erase_error_header);
       console.format("address [ ID %01xH ]  ", id);

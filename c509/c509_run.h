@@ -1,6 +1,7 @@
 // What mova509's chip operations share during one run.
 #pragma once
 
+#include "c509/memory_map.h"
 #include "c509/run_options.h"
 #include "core/hex_image.h"
 #include "core/run_flow.h"

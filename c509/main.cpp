@@ -1,5 +1,5 @@
+#include "app/launch.h"
 #include "c509/flow.h"
-#include "port/launch.h"
 
 int main(int argc, char** argv) {
   mova::c509::Flow flow;

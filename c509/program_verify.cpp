@@ -6,13 +6,15 @@
 #include <functional>
 
 #include "c509/c509_run.h"
+#include "c509/calibration_word.h"
+#include "c509/commands.h"
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
 #include "c509/program_word.h"
 #include "core/chip_report.h"
-#include "core/confirm.h"
 #include "core/frames.h"
 #include "core/hex_reader.h"
+#include "core/write_and_verify.h"
 
 namespace mova::c509 {
 
@@ -167,8 +169,7 @@ int write_stage(C509Run& run) {
                   return Compared{result.programmed, result.file, result.rom};
                 });
   if (run_stage(run, passes, write_texts, run.image.program_end) != 0) return 1;
-  lines_off(hw);
-  for (int i = 0; i < 20; ++i) unit_delay(hw);
+  pause_after_writing(hw);
   return 0;
 }
 
@@ -177,14 +178,14 @@ int verify_stage(C509Run& run, bool code_protected) {
   Passes passes(run, verify_error_header,
                 [&hw](std::uint16_t cell, std::uint16_t mask, Pulse) {
                   const auto file = static_cast<std::uint16_t>(cell & mask);
-                  const auto rom = static_cast<std::uint16_t>(read_word(hw, 4) & mask);
+                  const auto rom = static_cast<std::uint16_t>(read_word(hw, command::read_data) & mask);
                   return Compared{file == rom, file, rom};
                 });
   int program_last = run.image.program_end;
   if (code_protected) {
     // The pulse loop compared these words before protection hid them; the
     // note comes just before the program verify heading.
-    run.session.console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+    note_protected_areas_checked(run.session.console);
     program_last = std::min(program_last, first_protected_address - 1);
   }
   return run_stage(run, passes, verify_texts, program_last);
@@ -196,22 +197,21 @@ int program_and_verify(C509Run& run) {
   Console& console = run.session.console;
   ProgramImage& image = run.image;
   const bool writing = !run.options.opt_verify;
-  const HexLoadOptions load_options{run.options.file_name, print_config_word, run.options.opt_verify,
-                                    run.options.opt_cal_value, run.options.cal_value};
+  const HexLoadOptions load_options{run.options.file_name, print_config_word};
   if (load_hex_file(run.session, image, run.limits, load_options) != 0) return 1;
+  settle_calibration_word(console, image, run.limits, run.options);
   if (writing && image.has_program && !image.has_config_word) {
     if (config_dialog(run) != 0) return 1;
   }
   if (writing) {
-    if (!confirm(console, "書き込み実行は １，中止は ０ ---- ")) return 1;
+    if (!confirm_write(console)) return 1;
     if (write_stage(run) != 0) return 1;
   }
   const bool code_protected = writing && image.has_program && image.has_config_word &&
                               image.config_word != 0xFFFF &&
                               (image.config_word & config_code_protect_off) == 0;
   if (verify_stage(run, code_protected) != 0) return 1;
-  console.put_line(writing ? "\nプログラムデータ書き込み完了\n"
-                           : "\nプログラムデータヴェリファイ完了\n");
+  print_run_complete(console, !writing);
   return 0;
 }
 

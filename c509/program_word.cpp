@@ -1,5 +1,6 @@
 #include "c509/program_word.h"
 
+#include "c509/commands.h"
 #include "core/frames.h"
 
 namespace mova::c509 {
@@ -12,12 +13,12 @@ WordResult program_word(Hardware& hw, std::uint16_t value, std::uint16_t mask, P
     // compared bits on a later try would program the bits outside the mask
     // (the configuration word's unused bits 11-5, an ID word's upper bits)
     // to 0 on the EPROM, for good.
-    load_word(hw, 2, value);
-    send_command(hw, 8);  // Begin Programming
+    load_word(hw, command::load_data, value);
+    send_command(hw, command::begin_programming);
     wait_10ms(hw);
     if (pulse == Pulse::program_word) unit_delay(hw);
-    end_programming(hw);
-    r = static_cast<std::uint16_t>(read_word(hw, 4) & mask);
+    send_command(hw, command::end_programming);
+    r = static_cast<std::uint16_t>(read_word(hw, command::read_data) & mask);
     if (r == v) return WordResult{true, v, r};
   }
   return WordResult{false, v, r};

@@ -1,6 +1,7 @@
 // Reading a chip into a new HEX file: the configuration word first (the
 // counter starts there), then every program word, then the ID words.
 #include "c509/c509_run.h"
+#include "c509/commands.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/hex_writer.h"
@@ -13,19 +14,19 @@ int read_out(C509Run& run) {
   ProgramImage& image = run.image;
   console.put_line("プログラムリード\n");
   enter_program_mode(hw);
-  image.config_word = read_word(hw, 4);
+  image.config_word = read_word(hw, command::read_data);
   console.put_line("[configuration word]");
   increment_address(hw);
   for (int address = 0; address <= run.limits.program_last; ++address) {
     print_progress(console, address);
-    image.program_cells[address] = read_word(hw, 4);
+    image.program_cells[address] = read_word(hw, command::read_data);
     increment_address(hw);
   }
   console.print("\n");
   // The ID words hold four bits; the rest of what the chip sends is not kept.
   for (unsigned id = 0; id < 4; ++id) {
     console.format("[ ID %01xH ]\r", id);
-    image.config_cells[id] = static_cast<std::uint16_t>(read_word(hw, 4) & 0xFu);
+    image.config_cells[id] = static_cast<std::uint16_t>(read_word(hw, command::read_data) & 0xFu);
     increment_address(hw);
   }
   console.print("\n");

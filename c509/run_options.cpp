@@ -1,19 +1,9 @@
 #include "c509/run_options.h"
 
+#include "core/hex_digit.h"
 #include "core/option_rules.h"
 
 namespace mova::c509 {
-
-namespace {
-
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::int16_t parse_cal_value(std::string_view argument, Console& console) {
   const std::string_view digits = argument.size() > 2 ? argument.substr(2) : std::string_view{};

@@ -1,6 +1,7 @@
 // The oscillator calibration value: the factory MOVLW at the last program
 // address, shown as its whole 12-bit word.
 #include "c509/c509_run.h"
+#include "c509/commands.h"
 #include "core/frames.h"
 
 namespace mova::c509 {
@@ -10,7 +11,7 @@ int show_calibration(C509Run& run) {
   enter_program_mode(hw);
   restart_program_mode(hw);  // the counter is at 0xFFF
   for (int i = 0; i <= run.limits.program_last; ++i) increment_address(hw);
-  const unsigned calibration = read_word(hw, 4) & 0xFFFu;
+  const unsigned calibration = read_word(hw, command::read_data) & 0xFFFu;
   run.session.console.format("\nＯＳＣ校正値 ---- [ %03xH ]\n\n", calibration);
   return 0;
 }

@@ -76,6 +76,11 @@ Console::Encoding Console::encoding_from_locale() {
   return result;
 }
 
+void Console::print_native(std::string_view bytes) {
+  pending_.append(bytes);
+  if (out_is_terminal_ || pending_.size() >= 8192) flush();
+}
+
 void Console::print(std::string_view text) {
   if (converter_ == nullptr) {
     pending_.append(text);
@@ -123,6 +128,8 @@ void Console::format(const char* fmt, ...) {
 }
 
 void Console::write_out(std::string_view bytes) {
+  if (write_error_ != 0 || bytes.empty()) return;
+  last_written_ = bytes.back();
   while (!bytes.empty()) {
     const ssize_t n = ::write(out_fd_, bytes.data(), bytes.size());
     if (n < 0) {
@@ -130,12 +137,19 @@ void Console::write_out(std::string_view bytes) {
         stop_if_signalled();
         continue;
       }
-      // A closed pipe has raised SIGPIPE; anything else has no console to tell.
+      write_error_ = errno;
+      // A closed pipe has raised SIGPIPE, unless it is ignored; the entry
+      // tells any other failure once the run is over.
       stop_if_signalled();
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+void Console::end_progress_line() {
+  flush();
+  if (last_written_ == '\r') write_out("\n");
 }
 
 void Console::flush() {

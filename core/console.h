@@ -32,11 +32,15 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  Encoding encoding() const { return encoding_; }
   // The encoding that the current locale (LC_CTYPE from the environment) asks for.
   static Encoding encoding_from_locale();
 
   // Writes the text exactly.
   void print(std::string_view text);
+  // Writes bytes that are already in the console's encoding (a file name
+  // from the command line) without converting them.
+  void print_native(std::string_view bytes);
   // Writes the text and a line end, as the C library's puts does.
   void put_line(std::string_view text);
   // printf-style; the format and its arguments are UTF-8.
@@ -44,6 +48,12 @@ class Console {
   // Flushes what was printed (a prompt), then reads one line of input.
   Answer read_answer();
   void flush();
+  // Ends a progress line (one left open by its carriage return) so that what
+  // follows, on this console or on stderr, starts on a line of its own.
+  void end_progress_line();
+  // The errno of the first failed write, or 0. After a failure nothing more
+  // is written: a full disk takes no more and a broken pipe has no reader.
+  int write_error() const { return write_error_; }
 
  private:
   void write_out(std::string_view bytes);
@@ -57,6 +67,8 @@ class Console {
   std::string pending_;
   std::string input_;  // bytes read but not yet used
   bool input_ended_ = false;
+  char last_written_ = '\n';
+  int write_error_ = 0;
 };
 
 }  // namespace mova

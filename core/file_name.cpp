@@ -2,6 +2,27 @@
 
 namespace mova {
 
+namespace {
+
+constexpr std::size_t longest_name = 13;
+
+bool shift_jis_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Whether cutting the argument after `length` bytes keeps every character
+// whole. Arguments arrive in the console's encoding; a cut inside a
+// character would create a file whose name is not text.
+bool cut_is_clean(std::string_view argument, std::size_t length, Console::Encoding encoding) {
+  if (length >= argument.size()) return true;
+  if (encoding == Console::Encoding::utf8) {
+    return (static_cast<unsigned char>(argument[length]) & 0xC0) != 0x80;
+  }
+  std::size_t at = 0;
+  while (at < length) at += shift_jis_lead_byte(static_cast<unsigned char>(argument[at])) ? 2u : 1u;
+  return at == length;
+}
+
+}  // namespace
+
 bool take_file_name(std::string_view argument, FileArgument& file, Console& console) {
   bool good = true;
   if (file.has_file_name) {
@@ -12,12 +33,14 @@ bool take_file_name(std::string_view argument, FileArgument& file, Console& cons
   const std::size_t dot = argument.find('.');
   const std::size_t base_length = dot == std::string_view::npos ? argument.size() : dot;
   // Files are taken from the current directory only: a path is not a name.
-  if (base_length > 8 || argument.find('/') != std::string_view::npos) {
+  // An empty name would make a hidden ".hex".
+  if (base_length > 8 || base_length == 0 || argument.find('/') != std::string_view::npos ||
+      (dot != std::string_view::npos && !cut_is_clean(argument, longest_name, console.encoding()))) {
     console.put_line("ファイル名に誤りが有ります！");
     return false;
   }
   if (dot != std::string_view::npos) {
-    file.file_name = std::string(argument.substr(0, 13));
+    file.file_name = std::string(argument.substr(0, longest_name));
   } else {
     file.file_name = std::string(argument) + ".hex";
   }

@@ -45,10 +45,10 @@ std::uint16_t read_word(Hardware& hw, std::uint8_t code) {
   std::uint16_t result = 0;
   for (int bit = 0; bit < 14; ++bit) {
     clock_zero(hw);
-    raise_lines(hw, hw.line_port.data_mask);
+    raise_lines(hw, hw.line_record.data_mask);
     bit_delay(hw);
     if (sample_data_in(hw)) result = static_cast<std::uint16_t>(result | (1u << bit));
-    lower_lines(hw, hw.line_port.data_mask);
+    lower_lines(hw, hw.line_record.data_mask);
     bit_delay(hw);
   }
   clock_bit(hw, true);  // stop bit
@@ -56,9 +56,5 @@ std::uint16_t read_word(Hardware& hw, std::uint8_t code) {
 }
 
 void increment_address(Hardware& hw) { send_command(hw, 6); }
-
-void begin_programming(Hardware& hw, bool f84a_mode) { send_command(hw, f84a_mode ? 0x18 : 8); }
-
-void end_programming(Hardware& hw) { send_command(hw, 14); }
 
 }  // namespace mova

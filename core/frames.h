@@ -12,10 +12,5 @@ void send_command(Hardware& hw, std::uint8_t code);
 void load_word(Hardware& hw, std::uint8_t code, std::uint16_t data);
 std::uint16_t read_word(Hardware& hw, std::uint8_t code);
 void increment_address(Hardware& hw);
-// movaf84: Begin Programming Only Cycle (0x18) in 16F84A mode, else Begin
-// Erase/Programming Cycle (8).
-void begin_programming(Hardware& hw, bool f84a_mode);
-// mova509: End Programming (14).
-void end_programming(Hardware& hw);
 
 }  // namespace mova

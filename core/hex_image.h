@@ -33,19 +33,30 @@ struct ProgramImage {
 // Which program's memory map the image follows.
 enum class MemoryMap { pic16f84, pic12c509 };
 
+// The HEX reader's region and record outcome (core/hex_reader.h).
+enum class Region;
+enum class RecordOutcome;
+struct DeviceLimits;
+
+// The running program's rule for the region a record starting at word
+// address `address`, of `words` words, belongs to: moves `region` on and sets
+// the image's area flags, or returns the error outcome. The reader has
+// already checked that the records ascend.
+using RegionRule = RecordOutcome (*)(std::int16_t address, int words, ProgramImage& image,
+                                     const DeviceLimits& limits, Region& region);
+
+// The address bounds of the chip in use, and the rule that takes records
+// into its areas. Each program builds its own.
 struct DeviceLimits {
   MemoryMap map = MemoryMap::pic16f84;
-  std::int16_t program_last = 0x3FF;
-  std::int16_t config_base = 0x2000;         // movaf84 only
-  std::int16_t config_word_address = 0x2007;
-  std::int16_t config_last = 0x2007;         // movaf84 only
-  std::int16_t data_base = 0x2100;           // movaf84 only
-  std::int16_t data_last = 0x213F;           // movaf84 only
+  RegionRule enter_region = nullptr;
+  std::int16_t program_last = 0;
+  std::int16_t config_base = 0;  // movaf84 only
+  std::int16_t config_word_address = 0;
+  std::int16_t config_last = 0;  // movaf84 only
+  std::int16_t data_base = 0;    // movaf84 only
+  std::int16_t data_last = 0;    // movaf84 only
 };
-
-DeviceLimits pic16f84_limits();
-// program_last is 0x3FF, or 0x1FF in 12C508 mode.
-DeviceLimits pic12c509_limits(bool c508_mode);
 
 // An image at program start: every cell 0xFFFF, flags clear, marks at their
 // start values for the map.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/hex_digit.h"
 #include "core/text_line.h"
 
 namespace mova {
@@ -22,20 +23,13 @@ bool ends_within(std::string_view line, std::size_t first, std::size_t count) {
   return false;
 }
 
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Where a region's words go and how far it reaches, for the chip in use.
 struct Area {
   std::uint16_t* cells;  // nullptr: the single configuration word cell
   int cell_count;
   std::int16_t base;  // word address of the first cell
   std::int16_t last;  // last word address of the region
-  std::int16_t* mark;  // high-water mark, none for CONFIG_WORD
+  std::int16_t* mark;  // high-water mark, none for config_word
   RecordOutcome overrun;
 };
 
@@ -43,94 +37,24 @@ Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
   const bool f84 = limits.map == MemoryMap::pic16f84;
   const auto id_base = static_cast<std::int16_t>(limits.program_last + 1);
   switch (region) {
-    case Region::PROGRAM:
+    case Region::program:
       return {image.program_cells, ProgramImage::program_size, 0, limits.program_last,
               &image.program_end, RecordOutcome::program_overrun};
-    case Region::CONFIG:
+    case Region::config:
       return {image.config_cells,
               ProgramImage::config_size,
               f84 ? limits.config_base : id_base,
               f84 ? limits.config_last : static_cast<std::int16_t>(limits.program_last + 4),
               &image.config_end,
               RecordOutcome::config_overrun};
-    case Region::DATA:
+    case Region::data:
       return {image.data_cells, ProgramImage::data_size, limits.data_base, limits.data_last,
               &image.data_end, RecordOutcome::last_area_overrun};
-    case Region::CONFIG_WORD:
+    case Region::config_word:
       break;
   }
   return {nullptr, 1, limits.config_word_address, limits.config_word_address, nullptr,
           RecordOutcome::last_area_overrun};
-}
-
-bool within(std::int16_t a, std::int16_t low, std::int16_t high) { return low <= a && a <= high; }
-
-// The region test of movaf84: the region a record starting at word address a
-// belongs to, or the error.
-RecordOutcome enter_region_f84(std::int16_t a, ProgramImage& image, const DeviceLimits& limits,
-                               Region& region) {
-  const bool in_config = within(a, limits.config_base, limits.config_last);
-  const bool in_data = within(a, limits.data_base, limits.data_last);
-  switch (region) {
-    case Region::PROGRAM:
-      if (a <= limits.program_last) {
-        image.has_program = true;
-      } else if (in_config) {
-        region = Region::CONFIG;
-        image.has_config = true;
-      } else if (in_data) {
-        region = Region::DATA;
-        image.has_data = true;
-      } else {
-        return RecordOutcome::outside_map;
-      }
-      break;
-    case Region::CONFIG:
-      if (a <= limits.config_last) break;
-      if (!in_data) return RecordOutcome::outside_config;
-      region = Region::DATA;
-      image.has_data = true;
-      break;
-    case Region::DATA:
-    case Region::CONFIG_WORD:
-      if (a > limits.data_last) return RecordOutcome::outside_last_area;
-      break;
-  }
-  return RecordOutcome::stored;
-}
-
-// The region test of mova509, with the word-count rules of records that
-// begin inside CONFIG or CONFIG_WORD.
-RecordOutcome enter_region_c509(std::int16_t a, int words, ProgramImage& image,
-                                const DeviceLimits& limits, Region& region) {
-  const std::int16_t last = limits.program_last;
-  const std::int16_t word_address = limits.config_word_address;
-  switch (region) {
-    case Region::PROGRAM:
-      if (a <= last) {
-        image.has_program = true;
-      } else if (a <= last + 4) {
-        region = Region::CONFIG;
-        image.has_config = true;
-      } else if (a == word_address) {
-        region = Region::CONFIG_WORD;
-      } else {
-        return RecordOutcome::outside_map;
-      }
-      break;
-    case Region::CONFIG:
-      if (words > 4) return RecordOutcome::too_many_id_words;
-      if (a <= last + 4) break;
-      if (a != word_address) return RecordOutcome::outside_config;
-      region = Region::CONFIG_WORD;
-      break;
-    case Region::CONFIG_WORD:
-    case Region::DATA:
-      if (words != 1) return RecordOutcome::config_word_count;
-      if (a > word_address) return RecordOutcome::outside_last_area;
-      break;
-  }
-  return RecordOutcome::stored;
 }
 
 constexpr RecordOutcome cut_in_word[] = {
@@ -200,7 +124,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   // An odd length loses its last byte.
   const int words = parse_hex_digits(line.substr(1, 2)) / 2;
   if (words == 0) {
-    const bool before_any_data = reader.next_address == 0 && reader.region == Region::PROGRAM;
+    const bool before_any_data = reader.next_address == 0 && reader.region == Region::program;
     return before_any_data ? RecordOutcome::no_data : RecordOutcome::end_of_data;
   }
 
@@ -211,10 +135,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   const auto a = static_cast<std::int16_t>(byte_address / 2);
   if (a < reader.next_address) return RecordOutcome::not_ascending;
 
-  const RecordOutcome region_test =
-      limits.map == MemoryMap::pic16f84
-          ? enter_region_f84(a, image, limits, reader.region)
-          : enter_region_c509(a, words, image, limits, reader.region);
+  const RecordOutcome region_test = limits.enter_region(a, words, image, limits, reader.region);
   if (region_test != RecordOutcome::stored) return region_test;
 
   const Area area = area_of(reader.region, image, limits);
@@ -253,8 +174,10 @@ namespace {
 
 void print_summary(Console& console, const ProgramImage& image, const DeviceLimits& limits,
                    const HexLoadOptions& options) {
-  const std::string file_name(options.file_name);
-  console.format("データファイル ------ [ %s ]\n\n", file_name.c_str());
+  // The name is shown as it was typed, in the console's own encoding.
+  console.print("データファイル ------ [ ");
+  console.print_native(options.file_name);
+  console.print(" ]\n\n");
   if (limits.map == MemoryMap::pic16f84) {
     if (image.has_program) console.format("    code --- [%5d] step\n", image.program_end + 1);
     if (image.has_data) {
@@ -274,24 +197,6 @@ void print_summary(Console& console, const ProgramImage& image, const DeviceLimi
         f84 ? image.config_cells[limits.config_word_address - limits.config_base]
             : image.config_word;
     options.print_config_word(console, word);
-  }
-}
-
-// mova509: the oscillator calibration word at the last program address,
-// from the file or from the command line.
-void settle_calibration_word(Console& console, ProgramImage& image, const DeviceLimits& limits,
-                             const HexLoadOptions& options) {
-  if (!options.opt_cal_value) {
-    if (image.has_calibration && !options.opt_verify) {
-      console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれました。\n");
-    }
-    return;
-  }
-  image.program_cells[limits.program_last] = options.cal_value;
-  image.program_end = limits.program_last;
-  if (image.has_calibration) {
-    console.put_line("警告！：ＯＳＣ校正値がファイルから読み込まれましたが");
-    console.put_line("        入力データに置き換えました。\n");
   }
 }
 
@@ -319,8 +224,15 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     if (std::feof(stream) != 0) break;
   }
   if (session.abort_flag) return 1;
+  // A file that gave no word at all (empty, a comment or a blank first line,
+  // not a HEX file) would otherwise be "written" or "verified" as if it were
+  // a program.
+  if (!image.has_program && !image.has_config && !image.has_data && !image.has_config_word) {
+    console.put_line(record_error_message(RecordOutcome::no_data));
+    session.abort_flag = true;
+    return 1;
+  }
   print_summary(console, image, limits, options);
-  if (limits.map == MemoryMap::pic12c509) settle_calibration_word(console, image, limits, options);
   return 0;
 }
 

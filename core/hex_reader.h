@@ -23,14 +23,14 @@
 namespace mova {
 
 // The reader's position in the memory map; it only moves forward.
-// movaf84: PROGRAM -> CONFIG (ID locations, configuration word) -> DATA (data EEPROM).
-// mova509: PROGRAM -> CONFIG (the four ID words) -> CONFIG_WORD.
-enum class Region { PROGRAM, CONFIG, DATA, CONFIG_WORD };
+// movaf84: program -> config (ID locations, configuration word) -> data (data EEPROM).
+// mova509: program -> config (the four ID words) -> config_word.
+enum class Region { program, config, data, config_word };
 
 // The state that carries from one record to the next.
 struct HexReader {
   std::int16_t next_address = 0;  // lowest word address the next record may start at
-  Region region = Region::PROGRAM;
+  Region region = Region::program;
   int area_index = 0;  // index of the next cell in the current region's cells
 };
 
@@ -44,18 +44,18 @@ enum class RecordOutcome {
   no_data,              // a record without words before any data record
   cut_in_address,       // 02: the line ends in the address field
   not_ascending,        // 03: the record starts below next_address
-  outside_map,          // 04: from PROGRAM, the address lies in no area
-  too_many_id_words,    // 05A (mova509): an ID record inside CONFIG with more than 4 words
-  outside_config,       // 05: from CONFIG, neither in it nor at the start of the next area
+  outside_map,          // 04: from program, the address lies in no area
+  too_many_id_words,    // 05A (mova509): an ID record inside config with more than 4 words
+  outside_config,       // 05: from config, neither in it nor at the start of the next area
   config_word_count,    // 06A (mova509): a configuration word record of other than 1 word
   outside_last_area,    // 06: beyond the third region
   cut_in_word_digit_1,  // 07 .. 10: the line ends at the first .. fourth
   cut_in_word_digit_2,  //   character of a data word
   cut_in_word_digit_3,
   cut_in_word_digit_4,
-  program_overrun,      // 11: a PROGRAM record ends beyond program_last
-  config_overrun,       // 12: a CONFIG record ends beyond its area
-  last_area_overrun,    // 13: a DATA or CONFIG_WORD record ends beyond its area
+  program_overrun,      // 11: a program record ends beyond program_last
+  config_overrun,       // 12: a config record ends beyond its area
+  last_area_overrun,    // 13: a data or config_word record ends beyond its area
 };
 
 // The console text of an error outcome; empty for stored and end_of_data.
@@ -80,11 +80,6 @@ using ConfigWordPrinter = std::function<void(Console&, std::uint16_t)>;
 struct HexLoadOptions {
   std::string_view file_name;  // shown in the summary
   ConfigWordPrinter print_config_word;
-  // mova509: where the oscillator calibration word (the last program word)
-  // comes from.
-  bool opt_verify = false;
-  bool opt_cal_value = false;
-  std::uint16_t cal_value = 0;
 };
 
 // Presets the image, reads session.files.hex_stream line by line into it and

@@ -4,27 +4,29 @@ namespace mova {
 
 namespace {
 
-void write_shadow(Hardware& hw) { hw.io.out(hw.line_port.output_port, hw.line_port.command_shadow); }
+void write_shadow(Hardware& hw) {
+  hw.io.out(hw.line_record.output_port, hw.line_record.command_shadow);
+}
 
 void write_direct(Hardware& hw, std::uint8_t value) {
-  hw.io.out(hw.line_port.output_port, value);
+  hw.io.out(hw.line_record.output_port, value);
   bit_delay(hw);
 }
 
 }  // namespace
 
 void raise_lines(Hardware& hw, std::uint8_t masks) {
-  hw.line_port.command_shadow = static_cast<std::uint8_t>(hw.line_port.command_shadow | masks);
+  hw.line_record.command_shadow = static_cast<std::uint8_t>(hw.line_record.command_shadow | masks);
   write_shadow(hw);
 }
 
 void lower_lines(Hardware& hw, std::uint8_t masks) {
-  hw.line_port.command_shadow = static_cast<std::uint8_t>(hw.line_port.command_shadow & ~masks);
+  hw.line_record.command_shadow = static_cast<std::uint8_t>(hw.line_record.command_shadow & ~masks);
   write_shadow(hw);
 }
 
 bool sample_data_in(Hardware& hw) {
-  return (hw.io.in(hw.line_port.input_port) & hw.line_port.data_in_mask) == 0;
+  return (hw.io.in(hw.line_record.input_port) & hw.line_record.data_in_mask) == 0;
 }
 
 // The standard 8251A software reset: three zero bytes bring the USART to the
@@ -39,12 +41,12 @@ void port_init(Hardware& hw) {
 }
 
 void lines_off(Hardware& hw) {
-  hw.line_port.command_shadow = 0;
+  hw.line_record.command_shadow = 0;
   write_shadow(hw);
 }
 
 void enter_program_mode(Hardware& hw) {
-  const LinePort& lp = hw.line_port;
+  const LineRecord& lp = hw.line_record;
   lower_lines(hw, lp.clock_mask);
   lower_lines(hw, lp.data_mask);
   raise_lines(hw, lp.vpp_mask);
@@ -56,14 +58,14 @@ void enter_program_mode(Hardware& hw) {
 }
 
 void restart_program_mode(Hardware& hw) {
-  lower_lines(hw, hw.line_port.vpp_mask);
+  lower_lines(hw, hw.line_record.vpp_mask);
   wait_10ms(hw);
-  raise_lines(hw, hw.line_port.vpp_mask);
+  raise_lines(hw, hw.line_record.vpp_mask);
   wait_10ms(hw);
 }
 
 void clock_one(Hardware& hw) {
-  const LinePort& lp = hw.line_port;
+  const LineRecord& lp = hw.line_record;
   raise_lines(hw, static_cast<std::uint8_t>(lp.clock_mask | lp.data_mask));
   bit_delay(hw);
   lower_lines(hw, lp.clock_mask);
@@ -72,9 +74,9 @@ void clock_one(Hardware& hw) {
 }
 
 void clock_zero(Hardware& hw) {
-  raise_lines(hw, hw.line_port.clock_mask);
+  raise_lines(hw, hw.line_record.clock_mask);
   bit_delay(hw);
-  lower_lines(hw, hw.line_port.clock_mask);
+  lower_lines(hw, hw.line_record.clock_mask);
 }
 
 // The loops are counted exactly as on the original machine: bit_delay
@@ -82,13 +84,14 @@ void clock_zero(Hardware& hw) {
 // goes through the port access, which both paces it and keeps any optimiser
 // from removing it.
 void bit_delay(Hardware& hw) {
-  for (std::int16_t i = 0; i < hw.line_port.bit_delay_count; i = static_cast<std::int16_t>(i + 1)) {
+  const std::int16_t count = hw.line_record.bit_delay_count;
+  for (std::int16_t i = 0; i < count; i = static_cast<std::int16_t>(i + 1)) {
     hw.io.delay_iteration();
   }
 }
 
 void unit_delay(Hardware& hw) {
-  for (std::uint16_t i = 0; i < hw.line_port.unit_delay_count;
+  for (std::uint16_t i = 0; i < hw.line_record.unit_delay_count;
        i = static_cast<std::uint16_t>(i + 1)) {
     hw.io.delay_iteration();
   }

@@ -11,7 +11,9 @@
 
 namespace mova {
 
-struct LinePort {
+// The record of the programmer lines: the I/O ports they are on, the shadow of
+// the command register, each line's bit and the calibrated delay counts.
+struct LineRecord {
   std::uint16_t output_port = 0x32;
   std::uint16_t input_port = 0x33;
   std::uint8_t command_shadow = 0;
@@ -35,7 +37,7 @@ enum class FrameGap {
 struct Hardware {
   explicit Hardware(PortAccess& port_access, FrameGap gap = FrameGap::four_bit_delays)
       : io(port_access), frame_gap(gap) {}
-  LinePort line_port;
+  LineRecord line_record;
   PortAccess& io;
   FrameGap frame_gap;
 };

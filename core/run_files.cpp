@@ -1,14 +1,35 @@
 #include "core/run_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace mova {
 
+namespace {
+
+// Opens without blocking (a FIFO would wait for a writer), then insists on a
+// regular file.
+std::FILE* open_regular_file(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, "rb");
+  if (stream == nullptr) ::close(fd);
+  return stream;
+}
+
+}  // namespace
+
 bool RunFiles::open_input(const std::string& name) {
-  hex_stream = std::fopen(name.c_str(), "rb");
+  hex_stream = open_regular_file(name);
   hex_is_output = false;
   return hex_stream != nullptr;
 }
@@ -16,9 +37,11 @@ bool RunFiles::open_input(const std::string& name) {
 OutputOpen RunFiles::create_output(const std::string& name) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? OutputOpen::exists : OutputOpen::failed;
+  output_name = name;
   hex_stream = ::fdopen(fd, "wb");
   if (hex_stream == nullptr) {
     ::close(fd);
+    remove_unkept_output();
     return OutputOpen::failed;
   }
   hex_is_output = true;
@@ -26,7 +49,7 @@ OutputOpen RunFiles::create_output(const std::string& name) {
 }
 
 bool RunFiles::open_settings() {
-  settings_stream = std::fopen("mova.ini", "rb");
+  settings_stream = open_regular_file("mova.ini");
   return settings_stream != nullptr;
 }
 
@@ -44,6 +67,13 @@ bool RunFiles::close_all_files() {
     settings_stream = nullptr;
   }
   return complete;
+}
+
+void RunFiles::remove_unkept_output() {
+  close_all_files();
+  if (output_name.empty()) return;
+  ::unlink(output_name.c_str());
+  output_name.clear();
 }
 
 }  // namespace mova

@@ -19,7 +19,15 @@ int finish_files(Session& session, int status) {
     if (status == exit_status::completed) session.console.put_line("ファイルライトエラー！");
     return exit_status::failed;
   }
+  if (status == exit_status::completed) session.files.keep_output();
   return status;
+}
+
+// An argument beginning with '/' is an option, unless it is an absolute path:
+// "/tmp/blink.hex" names a file (and is refused as one), "/vx" is /v.
+bool is_option(std::string_view argument) {
+  return !argument.empty() && argument.front() == '/' &&
+         argument.find('/', 1) == std::string_view::npos;
 }
 
 // Parses the arguments; returns false when any message was printed.
@@ -27,8 +35,7 @@ bool parse_arguments(ProgramFlow& flow, int argc, const char* const* argv, Conso
   bool good = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    const bool taken = !argument.empty() && argument.front() == '/'
-                           ? flow.take_option(argument, console)
+    const bool taken = is_option(argument) ? flow.take_option(argument, console)
                            : take_file_name(argument, flow.file_argument(), console);
     good = taken && good;
   }
@@ -88,7 +95,7 @@ int run_timer_test_dialog(Session& session) {
 }
 
 int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& session,
-                PortStarter& starter) {
+                BackendStarter& starter) {
   Console& console = session.console;
   console.put_line(flow.banner_title());
   console.put_line(credit_line);
@@ -101,15 +108,17 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
     return exit_status::setup_fault;
   }
   if (!parse_arguments(flow, argc, argv, console)) return exit_status::setup_fault;
-  console.flush();
-  if (!starter.start()) return exit_status::port_fault;
+  // The files are checked before the port starts: a run that cannot go on
+  // for a missing file touches no line and creates no image or trace.
   if (!open_files(flow, session)) {
     session.files.close_all_files();
     return exit_status::setup_fault;
   }
+  console.flush();
+  if (!starter.start(session.files)) return exit_status::port_fault;
 
   read_calibration(session.files.settings_stream, session.line_buffer, console,
-                   session.hw.line_port, session.abort_flag);
+                   session.hw.line_record, session.abort_flag);
   port_init(session.hw);
   lines_off(session.hw);
   if (session.abort_flag) {
@@ -128,7 +137,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
 }  // namespace
 
 int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& console,
-                PortAccess& port, PortStarter& starter) {
+                PortAccess& port, BackendStarter& starter) {
   Session session(console, port, flow.frame_gap());
   int status;
   try {
@@ -142,7 +151,11 @@ int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& c
       // The port has failed; its backend switches the lines off as it closes.
     }
     session.files.close_all_files();
+    // Whatever tells why the run stopped starts on a line of its own, not
+    // over the progress line.
+    console.end_progress_line();
   }
+  session.files.remove_unkept_output();
   try {
     console.flush();
   } catch (const RunStop& stop) {

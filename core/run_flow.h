@@ -48,18 +48,20 @@ class ProgramFlow {
   virtual int run_operation(Session& session) = 0;
 };
 
-// Starts the hardware backend once the command line has parsed. Prints its
-// own message and returns false when the port cannot start.
-class PortStarter {
+// Starts the hardware backend once the command line and the files have
+// passed their checks. Prints its own message and returns false when the
+// port cannot start. The run's files are given so that nothing the port
+// writes (a trace) can take the place of one of them.
+class BackendStarter {
  public:
-  virtual ~PortStarter() = default;
-  virtual bool start() = 0;
+  virtual ~BackendStarter() = default;
+  virtual bool start(const RunFiles& files) = 0;
 };
 
 // Runs the whole program and returns its exit status. A RunStop thrown
 // anywhere in the run (a signal, a port failure) ends it with the lines
 // switched off and the files closed.
 int run_program(ProgramFlow& flow, int argc, const char* const* argv, Console& console,
-                PortAccess& port, PortStarter& starter);
+                PortAccess& port, BackendStarter& starter);
 
 }  // namespace mova

@@ -9,7 +9,7 @@ std::uint16_t decimal_value(std::string_view digits) {
 }
 
 int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& console,
-                     LinePort& line_port, bool& abort_flag) {
+                     LineRecord& line_record, bool& abort_flag) {
   read_text_line(settings_stream, buffer, console, abort_flag);
   if (abort_flag) return 1;
   char digits[5];
@@ -26,8 +26,8 @@ int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& co
   if (gathered == 0) return 1;
   const std::uint16_t timer_base = decimal_value(std::string_view(digits, gathered));
   console.format("タイマー基準値 ------ [ %5u ]\n", static_cast<unsigned>(timer_base));
-  line_port.unit_delay_count = timer_base;
-  line_port.bit_delay_count =
+  line_record.unit_delay_count = timer_base;
+  line_record.bit_delay_count =
       static_cast<std::int16_t>(timer_base < 10 ? 1 : timer_base / 10);
   return 0;
 }

@@ -20,6 +20,6 @@ std::uint16_t decimal_value(std::string_view digits);
 // Reads the first line of the settings file and sets the two delay counts.
 // Returns 0 when a value was taken, 1 when not (read error or no number).
 int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& console,
-                     LinePort& line_port, bool& abort_flag);
+                     LineRecord& line_record, bool& abort_flag);
 
 }  // namespace mova

@@ -6,9 +6,9 @@ void timer_test(Hardware& hw, Console& console) {
   for (int step = 0; step < 20; ++step) {
     console.format("[ %1d ]\r", step / 2);
     if (step % 2 == 0) {
-      raise_lines(hw, hw.line_port.vpp_mask);
+      raise_lines(hw, hw.line_record.vpp_mask);
     } else {
-      lower_lines(hw, hw.line_port.vpp_mask);
+      lower_lines(hw, hw.line_record.vpp_mask);
     }
     for (int pulse = 0; pulse < 50; ++pulse) {
       clock_one(hw);

@@ -23,9 +23,9 @@ constexpr ErasedValue erased_program_word{0x3FFF, 0x3FFF};
 constexpr ErasedValue erased_data_byte{0x00FF, 0x00};
 
 // The ID words are checked on 8 bits here, not only the user's 4.
-ErasedValue config_erased_value(ConfigLocation location, bool c84_mode) {
+ErasedValue config_erased_value(ConfigLocation location, const ChipMode& mode) {
   if (location == ConfigLocation::id_word) return ErasedValue{0x00FF, 0x00FF};
-  return c84_mode ? ErasedValue{0x001F, 0x001F} : ErasedValue{0x3FFF, 0x3FFF};
+  return ErasedValue{mode.config_word_verified.rom, mode.config_word_verified.rom};
 }
 
 int check_erased(F84Run& run, std::string_view header, int address, std::uint16_t word,
@@ -67,7 +67,7 @@ int blank_check_config(F84Run& run) {
     if (location == ConfigLocation::untouched) return 0;
     return check_erased(run, config_erase_error_header, address,
                         read_word(hw, command::read_program_data),
-                        config_erased_value(location, run.options.opt_c84));
+                        config_erased_value(location, run.mode));
   });
 }
 

@@ -16,5 +16,7 @@ inline constexpr std::uint8_t read_data_memory = 5;
 inline constexpr std::uint8_t bulk_erase_setup_1 = 1;
 inline constexpr std::uint8_t bulk_erase_setup_2 = 7;
 inline constexpr std::uint8_t begin_erase_programming = 8;
+// PIC16F84A only: programs without erasing first.
+inline constexpr std::uint8_t begin_programming_only = 0x18;
 
 }  // namespace mova::f84::command

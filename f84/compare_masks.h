@@ -26,10 +26,4 @@ inline constexpr CompareMasks data_masks(Stage stage) {
 // Only the low 4 bits of an ID word are the user's.
 inline constexpr CompareMasks id_masks() { return CompareMasks{0x000F, 0x000F}; }
 
-// The 16C84's configuration word has 5 bits.
-inline constexpr CompareMasks config_word_masks(Stage stage, bool c84_mode) {
-  if (c84_mode) return CompareMasks{0x001F, 0x001F};
-  return stage == Stage::write ? CompareMasks{0xFFFF, 0xFFFF} : CompareMasks{0x3FFF, 0x3FFF};
-}
-
 }  // namespace mova::f84

@@ -24,11 +24,4 @@ inline std::uint16_t config_cell(const ProgramImage& image, const DeviceLimits& 
   return image.config_cells[address - limits.config_base];
 }
 
-// Code protection is on when every CP bit is 0: bits 13-4 on the 16F84 and
-// 16F84A, bit 4 alone on the 16C84.
-inline bool enables_code_protection(std::uint16_t config_word, bool c84_mode) {
-  const std::uint16_t cp_bits = c84_mode ? 0x0010 : 0x3FF0;
-  return (config_word & cp_bits) == 0;
-}
-
 }  // namespace mova::f84

@@ -11,6 +11,7 @@
 
 #include "core/console.h"
 #include "core/hex_image.h"
+#include "f84/chip_mode.h"
 
 namespace mova::f84 {
 
@@ -23,9 +24,10 @@ namespace mova::f84 {
 // At the end of input returns 1 with the image unchanged: the run is
 // declined rather than asked forever.
 int config_dialog(Console& console, ProgramImage& image, const DeviceLimits& limits,
-                  bool opt_c84);
+                  const ChipMode& mode);
 
-// Five lines: heading, oscillator, power-up timer, watchdog, code protection.
-void print_config_word(Console& console, std::uint16_t word, bool opt_c84);
+// Five lines: heading, oscillator, power-up timer, watchdog, code protection,
+// each bit read as the mode's chip reads it.
+void print_config_word(Console& console, std::uint16_t word, const ChipMode& mode);
 
 }  // namespace mova::f84

@@ -35,7 +35,7 @@ int erase_data_half(F84Run& run) {
   enter_program_mode(hw);
   const int stopped = walk_addresses(run, limits.data_base, limits.data_last, [&](int address) {
     load_word(hw, command::load_data_memory, 0);
-    begin_programming(hw, run.options.opt_f84a);
+    send_command(hw, run.mode.begin_programming);
     wait_10ms(hw);
     const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
     if (byte == 0) return 0;

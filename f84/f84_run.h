@@ -3,17 +3,20 @@
 
 #include "core/hex_image.h"
 #include "core/run_flow.h"
+#include "f84/chip_mode.h"
+#include "f84/memory_map.h"
 #include "f84/run_options.h"
 
 namespace mova::f84 {
 
 struct F84Run {
   F84Run(Session& run_session, const RunOptions& run_options)
-      : session(run_session), options(run_options) {
+      : session(run_session), options(run_options), mode(chip_mode(run_options)) {
     init_image(image, limits);
   }
   Session& session;
   const RunOptions& options;
+  const ChipMode& mode;
   DeviceLimits limits = pic16f84_limits();
   ProgramImage image;
 };

@@ -1,5 +1,5 @@
+#include "app/launch.h"
 #include "f84/flow.h"
-#include "port/launch.h"
 
 int main(int argc, char** argv) {
   mova::f84::Flow flow;

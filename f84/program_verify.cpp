@@ -1,5 +1,5 @@
-#include "core/confirm.h"
 #include "core/hex_reader.h"
+#include "core/write_and_verify.h"
 #include "f84/config_dialog.h"
 #include "f84/f84_run.h"
 #include "f84/verify_passes.h"
@@ -14,16 +14,16 @@ int program_and_verify(F84Run& run) {
 
   HexLoadOptions load;
   load.file_name = options.file_name;
-  load.print_config_word = [c84 = options.opt_c84](Console& console, std::uint16_t word) {
-    print_config_word(console, word, c84);
+  load.print_config_word = [&mode = run.mode](Console& console, std::uint16_t word) {
+    print_config_word(console, word, mode);
   };
   if (load_hex_file(session, image, run.limits, load) != 0) return 1;
 
   if (options.opt_verify) return verify_stage(run);
   if (image.has_program && !image.has_config_word) {
-    if (config_dialog(session.console, image, run.limits, options.opt_c84) != 0) return 1;
+    if (config_dialog(session.console, image, run.limits, run.mode) != 0) return 1;
   }
-  if (!confirm(session.console, "書き込み実行は １，中止は ０ ---- ")) return 1;
+  if (!confirm_write(session.console)) return 1;
 
   if (write_passes(run) != 0) return 1;
   return verify_stage(run);

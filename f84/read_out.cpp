@@ -44,7 +44,7 @@ void read_chip(F84Run& run) {
     const std::uint16_t word = read_word(hw, command::read_program_data);
     const std::uint16_t mask = location == ConfigLocation::id_word
                                    ? id_masks().rom
-                                   : config_word_masks(Stage::verify, run.options.opt_c84).rom;
+                                   : run.mode.config_word_verified.rom;
     image.config_cells[address - limits.config_base] = word & mask;
     return 0;
   });

@@ -1,6 +1,7 @@
 #include "f84/verify_passes.h"
 
 #include "core/frames.h"
+#include "core/write_and_verify.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
 #include "f84/config_area.h"
@@ -19,8 +20,8 @@ int program_verify(F84Run& run) {
   console.print("\nプログラムコードヴェリファイ\n");
   return area_pass(run, 0, run.image.program_end, [&](int address) {
     const std::uint16_t read_back = read_word(hw, command::read_program_data);
-    return check_word(console, Stage::verify, address, run.image.program_cells[address],
-                      read_back, program_masks(Stage::verify), word_digits);
+    return check_word(console, Stage::verify, address, run.image.program_cells[address], read_back,
+                      program_masks(Stage::verify), word_digits);
   });
 }
 
@@ -50,9 +51,8 @@ int config_verify(F84Run& run) {
     const ConfigLocation location = config_location(limits, address);
     if (location == ConfigLocation::untouched) return 0;
     const std::uint16_t read_back = read_word(hw, command::read_program_data);
-    const CompareMasks masks = location == ConfigLocation::config_word
-                                   ? config_word_masks(Stage::verify, run.options.opt_c84)
-                                   : id_masks();
+    const CompareMasks masks =
+        location == ConfigLocation::config_word ? run.mode.config_word_verified : id_masks();
     return check_word(console, Stage::verify, address, config_cell(run.image, limits, address),
                       read_back, masks, word_digits);
   });
@@ -65,8 +65,7 @@ bool writes_code_protection(const F84Run& run) {
   const DeviceLimits& limits = run.limits;
   const bool config_pass_runs = !run.options.opt_verify && image.has_program && image.has_config;
   return config_pass_runs && image.config_end >= limits.config_word_address &&
-         enables_code_protection(config_cell(image, limits, limits.config_word_address),
-                                 run.options.opt_c84);
+         enables_code_protection(config_cell(image, limits, limits.config_word_address), run.mode);
 }
 
 int verify_stage(F84Run& run) {
@@ -77,14 +76,13 @@ int verify_stage(F84Run& run) {
     // The protected chip reads its program memory and data EEPROM as zeros;
     // each of their words was compared right after it was written, before
     // the configuration word went in.
-    console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+    note_protected_areas_checked(console);
   } else {
     if (image.has_program && program_verify(run) != 0) return 1;
     if (image.has_data && data_verify(run) != 0) return 1;
   }
   if (image.has_program && image.has_config && config_verify(run) != 0) return 1;
-  console.put_line(run.options.opt_verify ? "\nプログラムデータヴェリファイ完了\n"
-                                          : "\nプログラムデータ書き込み完了\n");
+  print_run_complete(console, run.options.opt_verify);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "f84/write_passes.h"
 
 #include "core/frames.h"
+#include "core/write_and_verify.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
 #include "f84/config_area.h"
@@ -17,7 +18,7 @@ constexpr std::uint16_t no_data = 0xFFFF;
 // before it has finished.
 std::uint16_t program_latch(F84Run& run, std::uint8_t read_command) {
   Hardware& hw = run.session.hw;
-  begin_programming(hw, run.options.opt_f84a);
+  send_command(hw, run.mode.begin_programming);
   wait_10ms(hw);
   return read_word(hw, read_command);
 }
@@ -79,7 +80,7 @@ int config_pass(F84Run& run) {
     if (!first) load_word(hw, command::load_program_data, cell);
     const std::uint16_t read_back = program_latch(run, command::read_program_data);
     const CompareMasks masks = location == ConfigLocation::config_word
-                                   ? config_word_masks(Stage::write, run.options.opt_c84)
+                                   ? run.mode.config_word_written
                                    : id_masks();
     return check_word(console, Stage::write, address, cell, read_back, masks, word_digits);
   });
@@ -109,9 +110,7 @@ int write_passes(F84Run& run) {
   if (image.has_program && program_pass(run) != 0) return 1;
   if (image.has_data && data_pass(run) != 0) return 1;
   if (image.has_program && image.has_config && config_pass(run) != 0) return 1;
-  // Vpp off for about 2 ms before the verify stage enters programming mode afresh.
-  lines_off(hw);
-  for (int i = 0; i < 20; ++i) unit_delay(hw);
+  pause_after_writing(hw);
   return 0;
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string_view>
 
+#include "c509/memory_map.h"
 #include "core/hex_reader.h"
+#include "f84/memory_map.h"
 
 namespace {
 
@@ -41,16 +43,16 @@ void parse_lines(std::string_view text, const mova::DeviceLimits& limits,
     }
     // A stored record lies inside its area.
     switch (reader.region) {
-      case mova::Region::PROGRAM:
+      case mova::Region::program:
         check(image.program_end <= limits.program_last);
         break;
-      case mova::Region::CONFIG:
+      case mova::Region::config:
         check(image.config_end <= (f84 ? limits.config_last : limits.program_last + 4));
         break;
-      case mova::Region::DATA:
+      case mova::Region::data:
         check(f84 && image.data_end <= limits.data_last);
         break;
-      case mova::Region::CONFIG_WORD:
+      case mova::Region::config_word:
         check(!f84 && reader.next_address == limits.config_word_address + 1);
         break;
     }
@@ -62,8 +64,8 @@ void parse_lines(std::string_view text, const mova::DeviceLimits& limits,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const auto image = std::make_unique<mova::ProgramImage>();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  parse_lines(text, mova::pic16f84_limits(), *image);
-  parse_lines(text, mova::pic12c509_limits(false), *image);
-  parse_lines(text, mova::pic12c509_limits(true), *image);
+  parse_lines(text, mova::f84::pic16f84_limits(), *image);
+  parse_lines(text, mova::c509::pic12c509_limits(false), *image);
+  parse_lines(text, mova::c509::pic12c509_limits(true), *image);
   return 0;
 }

@@ -48,16 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::rewind(file);
-  mova::LinePort line_port;
+  mova::LineRecord line_record;
   abort_flag = false;
-  const int taken = mova::read_calibration(file, buffer, console, line_port, abort_flag);
+  const int taken = mova::read_calibration(file, buffer, console, line_record, abort_flag);
   if (taken == 0) {
-    check(line_port.unit_delay_count >= 1);
-    check(line_port.bit_delay_count >= 1);
-    check(line_port.bit_delay_count ==
-          (line_port.unit_delay_count < 10 ? 1 : line_port.unit_delay_count / 10));
+    check(line_record.unit_delay_count >= 1);
+    check(line_record.bit_delay_count >= 1);
+    check(line_record.bit_delay_count ==
+          (line_record.unit_delay_count < 10 ? 1 : line_record.unit_delay_count / 10));
   } else {
-    check(line_port.unit_delay_count == 200 && line_port.bit_delay_count == 20);
+    check(line_record.unit_delay_count == 200 && line_record.bit_delay_count == 20);
   }
   std::fclose(file);
   return 0;

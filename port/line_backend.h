@@ -26,8 +26,10 @@ class LineBackend {
   // Microseconds since the backend was opened (simulated time on the simulator).
   virtual std::uint64_t now_us() = 0;
   // End of the run, on every path: the lines are already low. Releases the
-  // device and writes back whatever must outlive the run. May be called once.
-  virtual void close() {}
+  // device and writes back whatever must outlive the run. Returns false when
+  // some of that could not be saved; the backend has said so on stderr.
+  // Later calls do nothing and return true.
+  virtual bool close() { return true; }
 };
 
 }  // namespace mova

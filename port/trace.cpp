@@ -1,9 +1,14 @@
 #include "port/trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace mova {
 
-VcdTrace::VcdTrace(std::unique_ptr<LineBackend> inner, std::FILE* file)
-    : inner_(std::move(inner)), file_(file) {
+VcdTrace::VcdTrace(std::unique_ptr<LineBackend> inner, std::unique_ptr<ReplacingFile> file,
+                   std::function<void(const std::string&)> report)
+    : inner_(std::move(inner)), file_(std::move(file)), out_(file_->stream()),
+      report_(std::move(report)) {
   std::fputs(
       "$version mova line trace $end\n"
       "$timescale 1 us $end\n"
@@ -16,15 +21,14 @@ VcdTrace::VcdTrace(std::unique_ptr<LineBackend> inner, std::FILE* file)
       "$enddefinitions $end\n"
       "#0\n"
       "$dumpvars\n0c\n0d\n0v\nxi\n$end\n",
-      file_);
-  std::fflush(file_);
+      out_);
 }
 
 VcdTrace::~VcdTrace() { close(); }
 
 void VcdTrace::stamp(std::uint64_t time_us) {
   if (time_us != last_time_) {
-    std::fprintf(file_, "#%llu\n", static_cast<unsigned long long>(time_us));
+    std::fprintf(out_, "#%llu\n", static_cast<unsigned long long>(time_us));
     last_time_ = time_us;
   }
 }
@@ -33,9 +37,9 @@ void VcdTrace::stamp(std::uint64_t time_us) {
 // ends the run on this change (a strict simulation) still leaves it in the trace.
 void VcdTrace::set_lines(const LineState& lines) {
   stamp(inner_->now_us());
-  if (lines.clock != lines_.clock) std::fputs(lines.clock ? "1c\n" : "0c\n", file_);
-  if (lines.data != lines_.data) std::fputs(lines.data ? "1d\n" : "0d\n", file_);
-  if (lines.vpp != lines_.vpp) std::fputs(lines.vpp ? "1v\n" : "0v\n", file_);
+  if (lines.clock != lines_.clock) std::fputs(lines.clock ? "1c\n" : "0c\n", out_);
+  if (lines.data != lines_.data) std::fputs(lines.data ? "1d\n" : "0d\n", out_);
+  if (lines.vpp != lines_.vpp) std::fputs(lines.vpp ? "1v\n" : "0v\n", out_);
   lines_ = lines;
   inner_->set_lines(lines);
 }
@@ -44,20 +48,23 @@ bool VcdTrace::read_data_in() {
   const bool level = inner_->read_data_in();
   if (static_cast<int>(level) != data_in_) {
     stamp(inner_->now_us());
-    std::fputs(level ? "1i\n" : "0i\n", file_);
+    std::fputs(level ? "1i\n" : "0i\n", out_);
     data_in_ = level;
   }
   return level;
 }
 
 // The final time stamp marks the end of the run, so a viewer shows its whole length.
-void VcdTrace::close() {
-  if (closed_) return;
+bool VcdTrace::close() {
+  if (closed_) return true;
   closed_ = true;
-  inner_->close();
+  const bool inner_saved = inner_->close();
   const std::uint64_t end = inner_->now_us();
-  if (end > last_time_) std::fprintf(file_, "#%llu\n", static_cast<unsigned long long>(end));
-  std::fclose(file_);
+  if (end > last_time_) std::fprintf(out_, "#%llu\n", static_cast<unsigned long long>(end));
+  if (file_->commit()) return inner_saved;
+  report_("the trace cannot be written (" + std::string(std::strerror(errno)) + "); " +
+          file_->path() + " is left as it was");
+  return false;
 }
 
 }  // namespace mova

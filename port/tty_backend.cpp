@@ -287,8 +287,8 @@ void TtyBackend::fail(const char* call, int error) {
   throw RunStop{exit_status::port_fault};
 }
 
-void TtyBackend::close() {
-  if (closed_) return;
+bool TtyBackend::close() {
+  if (closed_) return true;
   // The iterations after the last line event are part of the run's length too.
   if (!failed_) pacer_.line_event();
   closed_ = true;
@@ -307,6 +307,7 @@ void TtyBackend::close() {
   if (!first_failure.empty() && !failed_) {
     report_("the serial port " + path_ + " was not fully restored (" + first_failure + ")");
   }
+  return first_failure.empty();
 }
 
 }  // namespace mova

@@ -44,7 +44,7 @@ class TtyBackend : public LineBackend {
   std::uint64_t now_us() override;
   // Lines low, break off, the port's own settings back, lock released.
   // Never throws; a step that fails is reported once.
-  void close() override;
+  bool close() override;
 
   // The cost of one line change, measured as the port opened.
   double line_change_us() const { return line_change_us_; }

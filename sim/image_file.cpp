@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "core/replacing_file.h"
 
 namespace mova::sim {
 
@@ -14,19 +17,6 @@ namespace {
 
 std::string reason(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
-}
-
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool read_all(int fd, std::string& text) {
@@ -42,46 +32,48 @@ bool read_all(int fd, std::string& text) {
   }
 }
 
-// Writes the text to a new temporary file beside path and returns its name,
-// or an empty name with errno set.
-std::string write_temporary(const std::string& path, const std::string& text, mode_t mode) {
-  std::string name = path + ".XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return {};
-  const bool written = ::fchmod(fd, mode) == 0 && write_all(fd, text) && ::fsync(fd) == 0;
-  int saved = errno;
-  const bool closed = ::close(fd) == 0;
-  if (written && !closed) saved = errno;
-  if (!written || !closed) {
-    ::unlink(name.c_str());
-    errno = saved;
-    return {};
-  }
-  return name;
+bool write_text(ReplacingFile& file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Creates the file with this text unless it exists by now; link() never
-// replaces a file that another run has just made.
+// Creates the file with this text unless it exists by now; a file that
+// another run has just made is never replaced.
 bool create_blank(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temporary = write_temporary(path, text, new_file_mode());
-  if (temporary.empty()) {
+  ReplacingFile file;
+  if (!file.open(path, new_file_mode()) || !write_text(file, text) || !file.commit_if_absent()) {
     error = reason("cannot be created");
     return false;
   }
-  const bool linked = ::link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST;
-  const int saved = errno;
-  ::unlink(temporary.c_str());
-  if (!linked) {
-    errno = saved;
-    error = reason("cannot be created");
+  return true;
+}
+
+// The file a chain of symbolic links ends at: the chip is kept in the link's
+// target, and the link stays a link.
+std::string follow_links(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    path = target.front() == '/' || slash == std::string::npos
+               ? target
+               : path.substr(0, slash + 1) + target;
   }
-  return linked;
+  return path;
+}
+
+// The new image is made beside the old one when the run ends; a directory
+// that takes no new file is found now, before any line moves.
+bool directory_takes_files(const std::string& path, std::string& error) {
+  ReplacingFile probe;
+  if (!probe.open(path, 0600)) {
+    error = reason("cannot be saved in its directory");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -93,12 +85,14 @@ ImageFile::~ImageFile() {
   ::close(fd_);
 }
 
-std::unique_ptr<ImageFile> ImageFile::open(const std::string& path, const std::string& blank_text,
+std::unique_ptr<ImageFile> ImageFile::open(const std::string& name, const std::string& blank_text,
                                            std::string& error) {
+  const std::string path = follow_links(name);
   // A run that renames its new file over the one we opened leaves us holding
   // the old file: look again, a few times.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO under the name would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       if (errno != ENOENT) {
         error = reason("cannot be opened");
@@ -107,30 +101,34 @@ std::unique_ptr<ImageFile> ImageFile::open(const std::string& path, const std::s
       if (!create_blank(path, blank_text, error)) return nullptr;
       continue;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      error = errno == EWOULDBLOCK ? std::string("is in use by another run")
-                                   : reason("cannot be locked");
-      ::close(fd);
-      return nullptr;
-    }
     struct stat held {};
-    struct stat named {};
     if (::fstat(fd, &held) != 0) {
       error = reason("cannot be examined");
       ::close(fd);
       return nullptr;
-    }
-    if (::stat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
-        named.st_dev != held.st_dev) {
-      ::close(fd);
-      continue;
     }
     if (!S_ISREG(held.st_mode)) {
       ::close(fd);
       error = "is not a regular file";
       return nullptr;
     }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      error = errno == EWOULDBLOCK ? std::string("is in use by another run")
+                                   : reason("cannot be locked");
+      ::close(fd);
+      return nullptr;
+    }
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0 || named.st_ino != held.st_ino ||
+        named.st_dev != held.st_dev) {
+      ::close(fd);
+      continue;
+    }
     std::string text;
+    if (!directory_takes_files(path, error)) {
+      ::close(fd);
+      return nullptr;
+    }
     if (!read_all(fd, text)) {
       error = reason("cannot be read");
       ::close(fd);
@@ -144,14 +142,9 @@ std::unique_ptr<ImageFile> ImageFile::open(const std::string& path, const std::s
 }
 
 bool ImageFile::save(const std::string& text, std::string& error) {
-  const std::string temporary = write_temporary(path_, text, mode_);
-  if (temporary.empty()) {
+  ReplacingFile file;
+  if (!file.open(path_, mode_) || !write_text(file, text) || !file.commit()) {
     error = reason("the new image cannot be written");
-    return false;
-  }
-  if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-    error = reason("the new image cannot take its place");
-    ::unlink(temporary.c_str());
     return false;
   }
   text_ = text;

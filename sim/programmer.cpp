@@ -64,19 +64,25 @@ void Programmer::delay_iteration() {
   if (options_.realtime) pacer_.tick();
 }
 
-void Programmer::close() {
-  if (closed_) return;
+bool Programmer::close() {
+  if (closed_) return true;
   closed_ = true;
   // The iterations after the last line event are part of the run's length too.
   if (options_.realtime) pacer_.line_event();
+  bool saved = true;
   try {
     if (chip_) {
       chip_->finish(now_us_);
       report_violations(false);
-      if (image_) {
+      // A chip that the run did not change (a read-out, a verify) leaves its
+      // file untouched.
+      const std::string text = image_ ? format_image_hex(chip_->memory()) : std::string();
+      if (image_ && text != image_->text()) {
         std::string error;
-        if (!image_->save(format_image_hex(chip_->memory()), error)) {
-          say("sim: the chip image " + image_->path() + " keeps its old contents: " + error);
+        if (!image_->save(text, error)) {
+          saved = false;
+          say("sim: the simulated chip was not saved: the chip image " + image_->path() +
+              " keeps its old contents: " + error);
         }
       }
     }
@@ -85,6 +91,7 @@ void Programmer::close() {
   } catch (...) {
     // Nothing may escape the end of a run; a failing message sink is all that can throw here.
   }
+  return saved;
 }
 
 }  // namespace mova::sim

@@ -38,12 +38,9 @@ class Programmer : public LineBackend {
   bool read_data_in() override;
   void delay_iteration() override;
   std::uint64_t now_us() override { return now_us_; }
-  // Never throws: whatever goes wrong is told in a message.
-  void close() override;
-
-  // Sum of all delay iterations requested so far, in us.
-  std::uint64_t delay_us() const { return now_us_; }
-  Chip* chip() { return chip_.get(); }
+  // Never throws: whatever goes wrong is told in a message. False when the
+  // chip image could not be saved.
+  bool close() override;
 
  private:
   void report_violations(bool may_stop);

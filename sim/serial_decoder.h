@@ -45,7 +45,6 @@ class SerialDecoder {
 
   void on_pins(std::uint64_t time_us, const Pins& pins);
   std::optional<bool> driven_data() const;
-  bool in_programming_mode() const { return in_mode_; }
 
  private:
   enum class Phase { command, frame };

@@ -21,8 +21,8 @@ TEST(Mova509BlankCheck, NewChipsShowTheirCalibrationValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected + " " + c.chip);
-    C509Scratch dir;
-    const RunResult result = dir.run509(c.args, chip_port(c.chip, ",osccal=0xC25"));
+    ChipDir dir;
+    const RunResult result = dir.run_on(c.chip, c.args, "", "osccal=0xC25");
     EXPECT_EQ(result.out, transcript(c.expected));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
@@ -43,10 +43,10 @@ TEST(Mova509BlankCheck, StopsAtTheFirstProgrammedArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
-    C509Scratch dir;
+    ChipDir dir;
     dir.put(c.fixture, "part.hex");
-    ASSERT_EQ(dir.run509({"part"}, chip_port("pic12c509"), "1\n").status, 0);
-    const RunResult result = dir.run509({"/e"}, chip_port("pic12c509"));
+    ASSERT_EQ(dir.run_on("pic12c509", {"part"}, "1\n").status, 0);
+    const RunResult result = dir.run_on("pic12c509", {"/e"});
     EXPECT_EQ(result.out, transcript(c.expected));
     EXPECT_EQ(result.status, 1);
   }

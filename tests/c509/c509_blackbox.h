@@ -2,48 +2,30 @@
 // the simulated programmer with a chip in its socket, the expected files.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "tests/support/blackbox.h"
+#include "tests/support/program_dir.h"
 #include "tests/support/transcripts.h"
 #include "tests/support/vcd.h"
 
 namespace mova::test::c509 {
 
 inline std::string transcript(const std::string& name) {
-  return test_file("c509/transcripts/" + name);
+  return expected_file(Program::mova509, "transcripts/" + name);
 }
-inline std::string fixture(const std::string& name) { return test_file("c509/fixtures/" + name); }
 inline std::string expected_image(const std::string& name) {
-  return test_file("c509/images/" + name);
+  return expected_file(Program::mova509, "images/" + name);
 }
 
 inline std::string banner() { return c509_banner; }
 
-// The simulated programmer with a chip kept in chip.img, every frame checked
-// against the chip's protocol (a violation ends the run with status 4).
-inline std::string chip_port(const std::string& model, const std::string& keys = "") {
-  return "sim:chip=" + model + ",image=chip.img,strict" + keys;
-}
-
-// A scratch directory holding mova.ini ("100\r\n": 0.1 ms per unit delay).
-class C509Scratch : public Scratch {
+// A scratch directory for mova509 holding mova.ini; a simulated chip keeps
+// its memory in chip.img here.
+class ChipDir : public ProgramDir {
  public:
-  C509Scratch() { write("mova.ini", "100\r\n"); }
-
-  RunResult run509(std::vector<std::string> args, const std::string& port = "sim:chip=none",
-                   std::string input = "", std::map<std::string, std::string> env = {}) const {
-    env["MOVA_PORT"] = port;
-    return run(mova509(std::move(args), std::move(env), std::move(input)));
-  }
-
-  // Copies a fixture HEX file into the directory.
-  void put(const std::string& fixture_name, const std::string& as) const {
-    write(as, fixture(fixture_name));
-  }
+  explicit ChipDir(const std::vector<std::string>& fixtures = {})
+      : ProgramDir(Program::mova509, fixtures) {}
 };
 
 // Programming pulses in a line trace: the only waits of 9 ms or more

@@ -9,15 +9,15 @@ namespace mova::test::c509 {
 namespace {
 
 TEST(Mova509CodeProtect, BurnCompletesAndALaterVerifyFindsTheHiddenWords) {
-  C509Scratch dir;
+  ChipDir dir;
   dir.put("protected.hex", "prot.hex");
-  const RunResult burn = dir.run509({"prot"}, chip_port("pic12c509"), "1\n");
+  const RunResult burn = dir.run_on("pic12c509", {"prot"}, "1\n");
   EXPECT_EQ(burn.out, transcript("protected_burn.txt"));
   EXPECT_EQ(burn.err, "");
   EXPECT_EQ(burn.status, 0);
   EXPECT_EQ(dir.read("chip.img"), expected_image("protected.img"));
 
-  const RunResult verify = dir.run509({"/v", "prot"}, chip_port("pic12c509"));
+  const RunResult verify = dir.run_on("pic12c509", {"/v", "prot"});
   EXPECT_EQ(verify.out, transcript("protected_verify.txt"));
   EXPECT_EQ(verify.status, 1);
 }

@@ -33,9 +33,9 @@ TEST(Mova509CommandLine, ParseFaultsPrintEveryMessageAndOpenNothing) {
       {{"a", "abcdefghi.hex"}, {"ファイル名が複数有ります！", "ファイル名に誤りが有ります！"}},
   };
   for (const MessageCase& c : cases) {
-    C509Scratch scratch;
+    ChipDir scratch;
     scratch.write("prog.hex", ":00000001FF\r\n");
-    const RunResult result = scratch.run509(c.args);
+    const RunResult result = scratch.run_on("none", c.args);
     std::string expected = banner();
     for (const std::string& line : c.lines) expected += line + "\n";
     EXPECT_EQ(result.out, expected) << c.args[0];
@@ -52,10 +52,10 @@ TEST(Mova509CommandLine, OperationOptionsExcludeEachOtherInBothOrders) {
       {"/c123", "Ｃオプションが重複しています！"}, {"/d", "Ｄオプションが重複しています！"},
       {"/e", "ｅオプションが重複しています！"},    {"/r", "ｒオプションが重複しています！"},
       {"/v", "ｖオプションが重複しています！"}};
-  C509Scratch scratch;
+  ChipDir scratch;
   for (const auto& [first, first_message] : options) {
     for (const auto& [second, second_message] : options) {
-      const RunResult result = scratch.run509({first, second, "prog"});
+      const RunResult result = scratch.run_on("none", {first, second, "prog"});
       EXPECT_EQ(result.out, banner() + second_message + "\n") << first << " " << second;
       EXPECT_EQ(result.status, 2);
     }
@@ -65,8 +65,8 @@ TEST(Mova509CommandLine, OperationOptionsExcludeEachOtherInBothOrders) {
 TEST(Mova509CommandLine, WrongArgumentCountShowsTheUsageScreen) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"/8", "/v", "a", "b"}}) {
-    C509Scratch scratch;
-    const RunResult result = scratch.run509(args);
+    ChipDir scratch;
+    const RunResult result = scratch.run_on("none", args);
     EXPECT_EQ(result.out, transcript("usage.txt"));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(scratch.files(), std::vector<std::string>{"mova.ini"});
@@ -97,11 +97,11 @@ TEST(Mova509CommandLine, FileChecksStopAtTheFirstFailure) {
       {{"/e", "/8"}, false, false, "初期化ファイルがオープンできません！"},
   };
   for (const CheckCase& c : cases) {
-    C509Scratch scratch;
+    ChipDir scratch;
     const std::string hex = ":02000000FF0CF3\r\n:00000001FF\r\n";
     if (c.with_hex) scratch.write("prog.hex", hex);
     if (!c.with_ini) std::filesystem::remove(scratch.file("mova.ini"));
-    const RunResult result = scratch.run509(c.args);
+    const RunResult result = scratch.run_on("none", c.args);
     EXPECT_EQ(result.out, banner() + c.line + "\n") << c.args[0] << " " << c.line;
     EXPECT_EQ(result.status, 2);
     if (c.with_hex) {
@@ -111,9 +111,9 @@ TEST(Mova509CommandLine, FileChecksStopAtTheFirstFailure) {
 }
 
 TEST(Mova509CommandLine, SettingsReadErrorEndsTheRunAfterThePortIsSetUp) {
-  C509Scratch scratch;
+  ChipDir scratch;
   scratch.write("mova.ini", "1\r2\n");
-  const RunResult result = scratch.run509({"/d"});
+  const RunResult result = scratch.run_on("none", {"/d"});
   EXPECT_EQ(result.out, banner() + "ＬＦコードが有りません！\n");
   EXPECT_EQ(result.status, 2);
 }
@@ -124,14 +124,12 @@ TEST(Mova509CommandLine, TimerTestRunsInsteadOfAnyOperation) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"/t", "/t"}, std::vector<std::string>{"/8", "/t", "/e"},
         std::vector<std::string>{"/t", "/r", "new"}}) {
-    C509Scratch scratch;
-    const RunResult result = scratch.run509(args, "sim:chip=none", "0\n");
+    ChipDir scratch;
+    const RunResult result = scratch.run_on("none", args, "0\n");
     EXPECT_EQ(result.out, banner() + timer_line(100) + timer_test_intro) << args[1];
     EXPECT_EQ(result.status, 1);
-    if (args.size() == 3 && args[2] == "new") {
-      EXPECT_TRUE(scratch.exists("new.hex"));
-      EXPECT_EQ(scratch.read("new.hex"), "");
-    }
+    // The read-out never ran: the file its check created is not left behind.
+    EXPECT_FALSE(scratch.exists("new.hex")) << args[1];
   }
 }
 

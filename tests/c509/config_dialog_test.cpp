@@ -31,9 +31,9 @@ TEST(Mova509ConfigDialog, AnswersComposeTheWord) {
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
-    C509Scratch dir;
+    ChipDir dir;
     dir.put("noconfig.hex", "prog.hex");
-    const RunResult result = dir.run509({"prog"}, chip_port("pic12c509"), c.answers);
+    const RunResult result = dir.run_on("pic12c509", {"prog"}, c.answers);
     EXPECT_EQ(result.out, transcript(c.transcript));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, c.status);

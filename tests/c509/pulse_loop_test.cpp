@@ -18,11 +18,11 @@ TEST(Mova509PulseLoop, EachWordGetsThePulsesItNeedsAndNoMore) {
   const std::string programmed = expected_image("programmed509.img");
   for (const int pulses : {1, 3}) {
     SCOPED_TRACE(pulses);
-    C509Scratch dir;
+    ChipDir dir;
     dir.put("prog509.hex", "prog.hex");
-    const RunResult result = dir.run509(
-        {"prog"}, chip_port("pic12c509", ",pulses=" + std::to_string(pulses)), "1\n",
-        {{"MOVA_TRACE", "t.vcd"}});
+    const RunResult result =
+        dir.run_on("pic12c509", {"prog"}, "1\n", "pulses=" + std::to_string(pulses),
+                   {{"MOVA_TRACE", "t.vcd"}});
     EXPECT_EQ(result.out, transcript("program509.txt"));
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(dir.read("chip.img") == programmed);
@@ -31,10 +31,10 @@ TEST(Mova509PulseLoop, EachWordGetsThePulsesItNeedsAndNoMore) {
 }
 
 TEST(Mova509PulseLoop, AWordThatNeedsNinePulsesFailsAfterEight) {
-  C509Scratch dir;
+  ChipDir dir;
   dir.put("prog509.hex", "prog.hex");
   const RunResult result =
-      dir.run509({"prog"}, chip_port("pic12c509", ",pulses=9"), "1\n", {{"MOVA_TRACE", "t.vcd"}});
+      dir.run_on("pic12c509", {"prog"}, "1\n", "pulses=9", {{"MOVA_TRACE", "t.vcd"}});
   EXPECT_EQ(result.out, transcript("pulses9.txt"));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 1);

@@ -27,20 +27,20 @@ std::vector<std::string> with_mode(const Model& model, std::vector<std::string> 
 TEST(Mova509RoundTrip, ProgramVerifyAndReadBack) {
   for (const Model& model : models) {
     SCOPED_TRACE(model.chip);
-    C509Scratch dir;
+    ChipDir dir;
     dir.put("prog" + model.suffix + ".hex", "prog.hex");
 
-    const RunResult program = dir.run509(with_mode(model, {"prog"}), chip_port(model.chip), "1\n");
+    const RunResult program = dir.run_on(model.chip, with_mode(model, {"prog"}), "1\n");
     EXPECT_EQ(program.out, transcript("program" + model.suffix + ".txt"));
     EXPECT_EQ(program.err, "");
     EXPECT_EQ(program.status, 0);
     EXPECT_EQ(dir.read("chip.img"), expected_image("programmed" + model.suffix + ".img"));
 
-    const RunResult verify = dir.run509(with_mode(model, {"/v", "prog"}), chip_port(model.chip));
+    const RunResult verify = dir.run_on(model.chip, with_mode(model, {"/v", "prog"}));
     EXPECT_EQ(verify.out, transcript("verify" + model.suffix + ".txt"));
     EXPECT_EQ(verify.status, 0);
 
-    const RunResult read = dir.run509(with_mode(model, {"/r", "out"}), chip_port(model.chip));
+    const RunResult read = dir.run_on(model.chip, with_mode(model, {"/r", "out"}));
     EXPECT_EQ(read.out, transcript("read" + model.suffix + ".txt"));
     EXPECT_EQ(read.err, "");
     EXPECT_EQ(read.status, 0);
@@ -55,23 +55,24 @@ TEST(Mova509RoundTrip, ProgramVerifyAndReadBack) {
 TEST(Mova509RoundTrip, CalibrationWordFromTheFileOrTheCommandLine) {
   for (const Model& model : models) {
     SCOPED_TRACE(model.chip);
-    const std::string port = chip_port(model.chip, ",osccal=0xFFF");
+    const std::string osccal = "osccal=0xFFF";
     {
-      C509Scratch dir;
+      ChipDir dir;
       dir.put("cal" + model.suffix + ".hex", "cal.hex");
-      const RunResult program = dir.run509(with_mode(model, {"cal"}), port, "1\n");
+      const RunResult program = dir.run_on(model.chip, with_mode(model, {"cal"}), "1\n", osccal);
       EXPECT_EQ(program.out, transcript("cal_from_file" + model.suffix + ".txt"));
       EXPECT_EQ(program.status, 0);
       EXPECT_EQ(dir.read("chip.img"), expected_image("cal_from_file" + model.suffix + ".img"));
 
-      const RunResult verify = dir.run509(with_mode(model, {"/v", "cal"}), port);
+      const RunResult verify = dir.run_on(model.chip, with_mode(model, {"/v", "cal"}), "", osccal);
       EXPECT_EQ(verify.out, transcript("cal_verify" + model.suffix + ".txt"));
       EXPECT_EQ(verify.status, 0);
     }
     {
-      C509Scratch dir;
+      ChipDir dir;
       dir.put("cal" + model.suffix + ".hex", "cal.hex");
-      const RunResult program = dir.run509(with_mode(model, {"/cC25", "cal"}), port, "1\n");
+      const RunResult program =
+          dir.run_on(model.chip, with_mode(model, {"/cC25", "cal"}), "1\n", osccal);
       EXPECT_EQ(program.out, transcript("cal_replaced" + model.suffix + ".txt"));
       EXPECT_EQ(program.status, 0);
       EXPECT_EQ(dir.read("chip.img"), expected_image("cal_replaced" + model.suffix + ".img"));

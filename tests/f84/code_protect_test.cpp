@@ -21,5 +21,16 @@ TEST(F84CodeProtect, ProgramThenVerifyThenErase) {
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }
 
+// In 16C84 mode the decoded word follows bit 4, as the chip and the verify
+// stage do: 0x3FE1 protects though bits 13-5 are set.
+TEST(F84CodeProtect, C84DecodedWordFollowsBit4) {
+  const Scenario scenarios[] = {
+      {"c84_3fe1", "pic16c84", {"c84_3fe1.hex"}, {{{"/c", "c84_3fe1"}, "1\n", 0}}},
+      {"c84_3fff", "pic16c84", {"c84_3fff.hex"}, {{{"/c", "c84_3fff"}, "1\n", 0}}},
+      {"c84_000f", "pic16c84", {"c84_000f.hex"}, {{{"/c", "c84_000f"}, "1\n", 0}}},
+  };
+  for (const Scenario& scenario : scenarios) run_scenario(scenario);
+}
+
 }  // namespace
 }  // namespace mova::test::f84

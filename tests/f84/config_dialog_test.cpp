@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "f84/config_dialog.h"
+#include "f84/memory_map.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/console_capture.h"
 
 namespace mova {
 namespace {
+
+using test::PrintTo;
 
 struct StoredCase {
   const char* name;
@@ -26,11 +29,13 @@ class DialogStores : public testing::TestWithParam<StoredCase> {};
 TEST_P(DialogStores, WordAtConfigurationAddress) {
   const StoredCase& c = GetParam();
   test::ConsoleCapture capture(c.answers);
-  const DeviceLimits limits = pic16f84_limits();
+  const DeviceLimits limits = f84::pic16f84_limits();
   ProgramImage image;
   init_image(image, limits);
   image.config_cells[0] = 0x0005;  // an ID word the file gave
-  ASSERT_EQ(f84::config_dialog(capture.console(), image, limits, c.opt_c84), 0);
+  ASSERT_EQ(f84::config_dialog(capture.console(), image, limits,
+                               c.opt_c84 ? f84::pic16c84_mode : f84::pic16f84_mode),
+            0);
   EXPECT_EQ(image.config_cells[7], c.word);
   EXPECT_EQ(image.config_cells[0], 0x0005);
   EXPECT_EQ(image.config_cells[1], 0xFFFF);
@@ -57,10 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, DialogStores, testing::ValuesIn(stored_cases),
 TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
   for (const std::string answers : {"", "1\n0\n0\n", "1\n0\n0\n0\n", "4\n0\n0\n0\n"}) {
     test::ConsoleCapture capture(answers);
-    const DeviceLimits limits = pic16f84_limits();
+    const DeviceLimits limits = f84::pic16f84_limits();
     ProgramImage image;
     init_image(image, limits);
-    EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, false), 1) << answers;
+    EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, f84::pic16f84_mode), 1)
+        << answers;
     EXPECT_EQ(image.config_cells[7], 0xFFFF);
     EXPECT_EQ(image.config_end, 0x2000);
     EXPECT_FALSE(image.has_config_word || image.has_config);
@@ -69,8 +75,8 @@ TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
 
 TEST(PrintConfigWord, PartlyClearedCodeProtectionShowsOff) {
   test::ConsoleCapture capture;
-  f84::print_config_word(capture.console(), 0xF00A, false);  // bits 15-14 not shown
-  f84::print_config_word(capture.console(), 0x0010, true);
+  f84::print_config_word(capture.console(), 0xF00A, f84::pic16f84_mode);  // bits 15-14 not shown
+  f84::print_config_word(capture.console(), 0x0010, f84::pic16c84_mode);
   EXPECT_EQ(capture.output(),
             "    Cnfiguration word\n      [ HS_OSC ]\n      [ PWRT Disabled ]\n"
             "      [ WDT Disabled ]\n      [ Code Protect off ]\n\n"
@@ -92,7 +98,7 @@ TEST_P(DialogTranscripts, WholeOutput) {
   const TranscriptCase& c = GetParam();
   test::Scratch scratch;
   scratch.write("mova.ini", "100\r\n");
-  scratch.write("prog.hex", test::test_file(std::string("hex/fixtures/gpasm/") + c.hex_file));
+  scratch.write("prog.hex", test::test_file(std::string("core/fixtures/gpasm/") + c.hex_file));
   const test::RunResult result =
       scratch.run(test::movaf84(c.args, {{"MOVA_PORT", "sim:chip=none"}}, c.input));
   EXPECT_EQ(result.out, test::test_file(std::string("f84/transcripts/") + c.name + ".txt"));
@@ -107,8 +113,11 @@ const TranscriptCase transcript_cases[] = {
     {"all_ones_16c84", {"/c", "prog"}, "no_config.hex", "3\n1\n1\n1\n1\n0\n", 1},
     {"oscillator_4_asks_again", {"prog"}, "no_config.hex", "4\n0\n0\n0\n2\n0\n1\n1\n1\n0\n", 1},
     {"minus_one_counts_as_0", {"prog"}, "no_config.hex", "-1\n-1\n-1\n-1\n1\n0\n", 1},
-    {"refused_confirmation_asks_again", {"prog"}, "no_config.hex",
-     "1\n0\n0\n1\n0\n2\n1\n0\n1\n1\n0\n", 1},
+    {"refused_confirmation_asks_again",
+     {"prog"},
+     "no_config.hex",
+     "1\n0\n0\n1\n0\n2\n1\n0\n1\n1\n0\n",
+     1},
     {"not_a_number_asks_again", {"prog"}, "no_config.hex", "1\n0\nyes\n1\n1\n0\n0\n1\n1\n0\n", 1},
     {"end_of_input_in_questions", {"prog"}, "no_config.hex", "1\n0\n", 1},
     {"end_of_input_at_confirmation", {"prog"}, "no_config.hex", "1\n0\n0\n0\n", 1},

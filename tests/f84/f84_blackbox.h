@@ -5,49 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/blackbox.h"
+#include "tests/support/program_dir.h"
 
 namespace mova::test::f84 {
 
-inline std::string fixture(const std::string& name) { return test_file("f84/fixtures/" + name); }
-
-// A scratch directory holding mova.ini ("100": 1 us per delay iteration) and
-// the named fixtures.
-class ChipDir : public Scratch {
+// A scratch directory for movaf84 holding mova.ini and the named fixtures;
+// a simulated chip keeps its memory in chip.hex here.
+class ChipDir : public ProgramDir {
  public:
-  explicit ChipDir(const std::vector<std::string>& fixtures = {}) {
-    write("mova.ini", "100\r\n");
-    for (const std::string& name : fixtures) write(name, fixture(name));
-  }
-  // movaf84 on a simulated chip that keeps its memory in chip.hex here.
-  RunResult run_on(const std::string& chip, std::vector<std::string> args,
-                   const std::string& input = "", const std::string& extra_keys = "") const {
-    // strict: any protocol violation ends the run with status 4 and a line
-    // on stderr, so every test also shows that the operation keeps to the
-    // protocol.
-    std::string port = "sim:chip=" + chip;
-    if (chip != "none") port += ",image=chip.hex,strict";
-    if (!extra_keys.empty()) port += "," + extra_keys;
-    return run(movaf84(std::move(args), {{"MOVA_PORT", port}}, input));
-  }
+  explicit ChipDir(const std::vector<std::string>& fixtures = {})
+      : ProgramDir(Program::movaf84, fixtures) {}
 };
 
-// Compares the text with the expected file under tests/f84/; with
-// MOVA_REGENERATE set in the environment, writes it there instead.
+// Compares the text with the expected file under tests/f84/.
 inline void expect_file(const std::string& actual, const std::string& relative) {
-  const std::filesystem::path path = std::filesystem::path(MOVA_TESTS_DIR) / "f84" / relative;
-  if (std::getenv("MOVA_REGENERATE") != nullptr) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, read_file(path)) << "expected in " << path;
+  test::expect_file(Program::movaf84, actual, relative);
 }
 
 inline void expect_transcript(const RunResult& r, const std::string& name) {

@@ -1,7 +1,8 @@
 #!/bin/sh
-# cmake --install into a fresh prefix: both programs and both manual pages
-# land there, the programs run from there, and each page renders with man -l
-# without a warning, exactly as the expected text beside this script.
+# cmake --install into a fresh prefix: both programs, both manual pages and
+# the sigrok decoder land there, the programs run from there, and each page
+# renders with man -l without a warning, exactly as the expected text beside
+# this script.
 #   install_test.sh BUILD_DIR EXPECTED_DIR
 set -eu
 build=$1
@@ -13,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefi
 rm -f "$prefix.log"
 
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-want="./bin/mova509 ./bin/movaf84 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 "
+want="./bin/mova509 ./bin/movaf84 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 ./share/mova/sigrok/pic_icsp/__init__.py ./share/mova/sigrok/pic_icsp/pd.py "
 if [ "$installed" != "$want" ]; then
   echo "installed: $installed"
   echo "expected:  $want"

@@ -9,12 +9,15 @@
 #include "core/run_stop.h"
 #include "sim/image_file.h"
 #include "sim/image_hex.h"
+#include "tests/app/backend_bench.h"
 #include "tests/sim/sim_bench.h"
-#include "tests/sim/sim_port_bench.h"
 #include "tests/support/blackbox.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 std::string image_port(const std::string& model, const Scratch& dir, const std::string& more = "") {
   return "sim:chip=" + model + ",image=" + dir.file("chip.hex").string() + more;
@@ -25,13 +28,15 @@ struct BlankCase {
   const char* fixture;
 };
 
+void PrintTo(const BlankCase& c, std::ostream* out) { *out << c.model << " as " << c.fixture; }
+
 class BlankImage : public ::testing::TestWithParam<BlankCase> {};
 
 // The fixtures were written by hand from the layout: every area in full,
 // 8 words a record, the calibration word 0x0C40 last in 12-bit program memory.
 TEST_P(BlankImage, IsWrittenForANewChip) {
   Scratch dir;
-  PortBench port(image_port(GetParam().model, dir));
+  BackendBench port(image_port(GetParam().model, dir));
   ASSERT_TRUE(port.backend) << port.error;
   const std::string expected = test_file(std::string("sim/images/") + GetParam().fixture);
   EXPECT_EQ(dir.read("chip.hex"), expected) << "made at once, so the run holds its lock";
@@ -51,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Image, BlankImage,
 TEST(Image, KeepsWhatOneRunWroteForTheNext) {
   Scratch dir;
   {
-    PortBench run(image_port("pic16f84", dir));
+    BackendBench run(image_port("pic16f84", dir));
     ASSERT_TRUE(run.backend) << run.error;
     enter_program_mode(run.hw);
     load_word(run.hw, 2, 0x2806);
@@ -67,7 +72,7 @@ TEST(Image, KeepsWhatOneRunWroteForTheNext) {
   }
   const std::string text = dir.read("chip.hex");
   EXPECT_EQ(text.substr(0, 45), ":100000000628FF3FFF3FFF3FFF3FFF3FFF3FFF3F10\r\n");
-  PortBench next(image_port("pic16f84", dir));
+  BackendBench next(image_port("pic16f84", dir));
   ASSERT_TRUE(next.backend) << next.error;
   enter_program_mode(next.hw);
   EXPECT_EQ(read_word(next.hw, 4), 0x2806u);
@@ -124,7 +129,7 @@ TEST_P(Malformed, IsRefusedAndLeftAsItWas) {
   Scratch dir;
   const std::string text = c.spoil(test_file(std::string("sim/images/") + c.fixture));
   dir.write("chip.hex", text);
-  PortBench port(image_port(c.model, dir));
+  BackendBench port(image_port(c.model, dir));
   EXPECT_FALSE(port.backend);
   EXPECT_EQ(port.error, "MOVA_PORT=" + image_port(c.model, dir) + ": the chip image " +
                             dir.file("chip.hex").string() + " does not hold a " + c.model + ": " +
@@ -197,7 +202,7 @@ TEST(Image, AnInterruptedRunLeavesACompleteFile) {
   for (const bool by_signal : {false, true}) {
     Scratch dir;
     StderrCapture err;
-    PortBench run(image_port("pic16f84", dir, ",strict"));
+    BackendBench run(image_port("pic16f84", dir, ",strict"));
     ASSERT_TRUE(run.backend) << run.error;
     enter_program_mode(run.hw);
     load_word(run.hw, 2, 0x0AAA);
@@ -235,7 +240,7 @@ TEST(Image, ARunKilledBeforeItClosesLeavesTheOldFile) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    PortBench run(image_port("pic16f84", dir));
+    BackendBench run(image_port("pic16f84", dir));
     if (!run.backend) ::_exit(1);
     enter_program_mode(run.hw);
     send_command(run.hw, 9);
@@ -246,20 +251,20 @@ TEST(Image, ARunKilledBeforeItClosesLeavesTheOldFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(dir.read("chip.hex"), before);
-  PortBench next(image_port("pic16f84", dir));
+  BackendBench next(image_port("pic16f84", dir));
   EXPECT_TRUE(next.backend) << "the lock went with the killed run: " << next.error;
 }
 
 TEST(Image, ASecondRunOnTheSameChipIsRefused) {
   Scratch dir;
-  PortBench first(image_port("pic12c509", dir));
+  BackendBench first(image_port("pic12c509", dir));
   ASSERT_TRUE(first.backend) << first.error;
-  PortBench second(image_port("pic12c509", dir));
+  BackendBench second(image_port("pic12c509", dir));
   EXPECT_FALSE(second.backend);
   EXPECT_EQ(second.error, "MOVA_PORT=" + image_port("pic12c509", dir) + ": the chip image " +
                               dir.file("chip.hex").string() + " is in use by another run");
   first.close();
-  PortBench third(image_port("pic12c509", dir));
+  BackendBench third(image_port("pic12c509", dir));
   EXPECT_TRUE(third.backend) << third.error;
 }
 

@@ -7,9 +7,12 @@
 #include <functional>
 
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 struct Model {
   const char* name;
@@ -28,7 +31,7 @@ void increments(Hardware& hw, int count) {
 void pulse(Hardware& hw, int units = 1) {
   send_command(hw, 8);
   for (int i = 0; i < units; ++i) unit_delay(hw);
-  end_programming(hw);
+  send_command(hw, 14);  // End Programming
 }
 
 void program(Hardware& hw, std::uint16_t value, int pulses, int units = 1) {
@@ -133,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Pic12, Pulses, ::testing::Values(1u, 3u, 8u));
 
 TEST(Pic12, APulseShorterThan100MicrosecondsDoesNotCount) {
   Bench bench("pic12c509");
-  bench.hw.line_port.bit_delay_count = 1;  // Begin to End: 15 us
+  bench.hw.line_record.bit_delay_count = 1;  // Begin to End: 15 us
   enter_program_mode(bench.hw);
   increment_address(bench.hw);
   program(bench.hw, 0x000, 5, 0);
@@ -170,7 +173,7 @@ TEST_P(CutPulse, DoesNotCount) {
   const std::uint64_t begun = bench.now() - 10;
   unit_delay(bench.hw);
   GetParam().cut(bench.hw);
-  end_programming(bench.hw);
+  send_command(bench.hw, 14);  // End Programming
   lines_off(bench.hw);
   EXPECT_EQ(bench.cell(0), 0xFFFu);
   EXPECT_EQ(bench.messages,

@@ -8,9 +8,12 @@
 #include <map>
 
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 using Script = std::function<void(Hardware&)>;
 using Cells = std::map<std::uint32_t, std::uint16_t>;
@@ -217,6 +220,8 @@ struct ProgramOnlyCase {
   std::uint16_t expected;
 };
 
+void PrintTo(const ProgramOnlyCase& c, std::ostream* out) { *out << c.model; }
+
 class ProgramOnly : public ::testing::TestWithParam<ProgramOnlyCase> {};
 
 // 0x18 writes without erasing: bits only go from 1 to 0. The other models
@@ -242,6 +247,10 @@ struct CycleCase {
   std::uint8_t code;
   std::uint64_t cycle_us;
 };
+
+void PrintTo(const CycleCase& c, std::ostream* out) {
+  *out << c.model << " command " << int{c.code};
+}
 
 class CycleTime : public ::testing::TestWithParam<CycleCase> {};
 
@@ -317,6 +326,10 @@ struct ProtectCase {
   std::uint16_t config;
   bool protects;
 };
+
+void PrintTo(const ProtectCase& c, std::ostream* out) {
+  *out << c.model << " configuration word " << c.config;
+}
 
 class Protection : public ::testing::TestWithParam<ProtectCase> {};
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 // A chip that drives DATA as told, and notes a violation at every Vpp rise.
 class PuppetChip : public sim::Chip {
@@ -82,9 +85,9 @@ TEST(Programmer, StrictStopsOnceAtTheFirstViolationAndTellsEveryOne) {
   std::optional<bool> drive;
   Bench bench(std::make_unique<PuppetChip>(drive), FrameGap::four_bit_delays, true);
   for (int i = 0; i < 3; ++i) {
-    raise_lines(bench.hw, bench.hw.line_port.vpp_mask);
+    raise_lines(bench.hw, bench.hw.line_record.vpp_mask);
     bench.wait_us(7);
-    lower_lines(bench.hw, bench.hw.line_port.vpp_mask);
+    lower_lines(bench.hw, bench.hw.line_record.vpp_mask);
   }
   EXPECT_EQ(bench.strict_stops, 1);
   EXPECT_EQ(bench.messages,

@@ -8,9 +8,12 @@
 #include "core/console.h"
 #include "core/timer_test.h"
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 void protect_disable(Hardware& hw) {
   load_word(hw, 0, 0x3FFF);
@@ -35,7 +38,7 @@ TEST(Protocol, EveryPic14CommandThroughTheFramesIsClean) {
     send_command(hw, 9);
     send_command(hw, 0x0B);
     load_word(hw, 2, 0x0123);
-    begin_programming(hw, f84a);
+    send_command(hw, f84a ? 0x18 : 8);
     wait_10ms(hw);
     EXPECT_EQ(read_word(hw, 4), 0x0123u) << model;
     increment_address(hw);
@@ -69,7 +72,7 @@ TEST(Protocol, EveryPic12CommandThroughTheFramesIsClean) {
       for (int pulse = 0; pulse < 2; ++pulse) {
         send_command(hw, 8);
         for (int i = 0; i < units; ++i) unit_delay(hw);
-        end_programming(hw);
+        send_command(hw, 14);  // End Programming
       }
     };
     program(0x0FEE, 50);  // the configuration word: two pulses of 5 ms
@@ -87,6 +90,8 @@ struct TimerCase {
   const char* model;
   unsigned hold_us;
 };
+
+void PrintTo(const TimerCase& c, std::ostream* out) { *out << c.model; }
 
 class TimerTestWithAChip : public ::testing::TestWithParam<TimerCase> {};
 

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/sim/sim_bench.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test {
 namespace {
+
+using test::PrintTo;
 
 using sim::Violation;
 
@@ -66,6 +69,10 @@ struct HoldCase {
   std::uint64_t first_edge_after;
   const char* violation;
 };
+
+void PrintTo(const HoldCase& c, std::ostream* out) {
+  *out << c.model << ", first edge " << c.first_edge_after << " us after Vpp";
+}
 
 class Hold : public ::testing::TestWithParam<HoldCase> {};
 

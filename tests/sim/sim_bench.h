@@ -37,8 +37,8 @@ struct Bench {
                  bool strict = false)
       : chip(socket.get()), programmer(options(strict), std::move(socket)), hw(registers, gap) {
     registers.attach(&programmer);
-    hw.line_port.unit_delay_count = 100;
-    hw.line_port.bit_delay_count = 10;
+    hw.line_record.unit_delay_count = 100;
+    hw.line_record.bit_delay_count = 10;
   }
   // The named model with its own program's frame gap.
   explicit Bench(std::string_view model, const sim::ChipOptions& chip_options = {},

@@ -58,32 +58,52 @@ namespace {
 
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-}  // namespace
+// PATH and LC_ALL=C.UTF-8, each replaced by the spec's own value if it gives one.
+std::vector<std::string> environment_of(const RunSpec& spec) {
+  std::vector<std::string> entries = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+  for (const auto& [key, value] : spec.env) {
+    const std::string prefix = key + "=";
+    auto same_key = [&prefix](const std::string& e) { return e.rfind(prefix, 0) == 0; };
+    entries.erase(std::remove_if(entries.begin(), entries.end(), same_key), entries.end());
+    entries.push_back(prefix + value);
+  }
+  return entries;
+}
 
-RunResult Scratch::run(const RunSpec& spec) const {
-  // A program that ends before reading its input closes the pipe: the write
-  // then fails with EPIPE here instead of killing the test.
-  signal(SIGPIPE, SIG_IGN);
+// The spec's program and arguments.
+std::vector<std::string> arguments_of(const RunSpec& spec) {
+  std::vector<std::string> arguments = {spec.program};
+  arguments.insert(arguments.end(), spec.args.begin(), spec.args.end());
+  return arguments;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The running program and the parent's ends of its three standard streams,
+// each -1 once closed.
+struct Child {
+  pid_t pid = -1;
+  int in_fd = -1;
+  int out_fd = -1;
+  int err_fd = -1;
+};
+
+// Forks and runs the program in the directory, its stdin, stdout and stderr
+// on pipes whose parent ends are non-blocking.
+Child start_child(const RunSpec& spec, const fs::path& directory) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::vector<std::string> env_strings = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
-  for (const auto& [key, value] : spec.env) {
-    std::string entry = key + "=" + value;
-    auto same_key = [&](const std::string& e) { return e.rfind(key + "=", 0) == 0; };
-    env_strings.erase(std::remove_if(env_strings.begin(), env_strings.end(), same_key),
-                      env_strings.end());
-    env_strings.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arg_strings = {spec.program};
-  arg_strings.insert(arg_strings.end(), spec.args.begin(), spec.args.end());
-  std::vector<char*> argv;
-  for (auto& a : arg_strings) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> env_strings = environment_of(spec);
+  std::vector<std::string> arg_strings = arguments_of(spec);
+  const std::vector<char*> envp = pointers_to(env_strings);
+  const std::vector<char*> argv = pointers_to(arg_strings);
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -95,7 +115,8 @@ RunResult Scratch::run(const RunSpec& spec) const {
       close(fd);
     }
     signal(SIGPIPE, SIG_DFL);
-    if (chdir(path_.c_str()) != 0) _exit(127);
+    if (chdir(directory.c_str()) != 0) _exit(127);
+    if (spec.child_setup) spec.child_setup();
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -105,71 +126,107 @@ RunResult Scratch::run(const RunSpec& spec) const {
   set_nonblocking(in_pipe[1]);
   set_nonblocking(out_pipe[0]);
   set_nonblocking(err_pipe[0]);
+  return Child{pid, in_pipe[1], out_pipe[0], err_pipe[0]};
+}
 
-  RunResult result;
-  std::size_t written = 0;
-  int in_fd = in_pipe[1];
-  if (spec.input.empty()) {
-    close(in_fd);
-    in_fd = -1;
+// Sends the spec's signal once its condition holds, and SIGKILL at the
+// timeout.
+class Signaller {
+ public:
+  explicit Signaller(const RunSpec& spec) : spec_(spec) {}
+
+  void check(pid_t pid, long long elapsed_ms, const std::string& out) {
+    if (spec_.signal != 0 && !signalled_ && armed_at_ < 0 &&
+        (spec_.signal_after_output.empty() ||
+         out.find(spec_.signal_after_output) != std::string::npos)) {
+      armed_at_ = elapsed_ms;
+    }
+    if (!signalled_ && armed_at_ >= 0 && elapsed_ms >= armed_at_ + spec_.signal_after_ms) {
+      kill(pid, spec_.signal);
+      signalled_ = true;
+    }
+    if (!killed_ && elapsed_ms >= spec_.timeout_ms) {
+      kill(pid, SIGKILL);
+      killed_ = true;
+    }
   }
-  int out_fd = out_pipe[0];
-  int err_fd = err_pipe[0];
+
+ private:
+  const RunSpec& spec_;
+  bool signalled_ = false;
+  long long armed_at_ = -1;
+  bool killed_ = false;
+};
+
+// Writes what the pipe takes of the rest of the input; closes it when all is
+// written or the program has closed its end.
+void feed_input(Child& child, const std::string& input, std::size_t& written) {
+  if (child.in_fd < 0) return;
+  const ssize_t w = ::write(child.in_fd, input.data() + written, input.size() - written);
+  if (w > 0) written += static_cast<std::size_t>(w);
+  if (written == input.size() || (w < 0 && errno == EPIPE)) {
+    close(child.in_fd);
+    child.in_fd = -1;
+  }
+}
+
+// Reads all that is waiting on the stream; closes it at its end.
+void drain(int& fd, std::string& text) {
+  if (fd < 0) return;
+  char buffer[65536];
+  while (true) {
+    const ssize_t r = ::read(fd, buffer, sizeof buffer);
+    if (r > 0) {
+      text.append(buffer, static_cast<std::size_t>(r));
+      continue;
+    }
+    if (r == 0) {
+      close(fd);
+      fd = -1;
+    }
+    break;
+  }
+}
+
+// Until the program has closed stdout and stderr: feeds its input, collects
+// its output and sends the signals the spec asks for.
+void pump(Child& child, const RunSpec& spec, RunResult& result) {
+  std::size_t written = 0;
+  if (spec.input.empty()) {
+    close(child.in_fd);
+    child.in_fd = -1;
+  }
+  Signaller signaller(spec);
   const auto start = std::chrono::steady_clock::now();
-  bool signalled = false;
-  long long signal_armed_at = -1;
-  bool killed = false;
-  while (out_fd >= 0 || err_fd >= 0) {
+  while (child.out_fd >= 0 || child.err_fd >= 0) {
     pollfd fds[3];
     int n = 0;
-    if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
-    if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
-    if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+    if (child.out_fd >= 0) fds[n++] = {child.out_fd, POLLIN, 0};
+    if (child.err_fd >= 0) fds[n++] = {child.err_fd, POLLIN, 0};
+    if (child.in_fd >= 0) fds[n++] = {child.in_fd, POLLOUT, 0};
     poll(fds, static_cast<nfds_t>(n), 10);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
-    if (spec.signal != 0 && !signalled && signal_armed_at < 0 &&
-        (spec.signal_after_output.empty() ||
-         result.out.find(spec.signal_after_output) != std::string::npos)) {
-      signal_armed_at = elapsed;
-    }
-    if (!signalled && signal_armed_at >= 0 && elapsed >= signal_armed_at + spec.signal_after_ms) {
-      kill(pid, spec.signal);
-      signalled = true;
-    }
-    if (!killed && elapsed >= spec.timeout_ms) {
-      kill(pid, SIGKILL);
-      killed = true;
-    }
-    if (in_fd >= 0) {
-      const ssize_t w = ::write(in_fd, spec.input.data() + written, spec.input.size() - written);
-      if (w > 0) written += static_cast<std::size_t>(w);
-      if (written == spec.input.size() || (w < 0 && errno == EPIPE)) {
-        close(in_fd);
-        in_fd = -1;
-      }
-    }
-    for (int* fd : {&out_fd, &err_fd}) {
-      if (*fd < 0) continue;
-      char buffer[65536];
-      while (true) {
-        const ssize_t r = ::read(*fd, buffer, sizeof buffer);
-        if (r > 0) {
-          (fd == &out_fd ? result.out : result.err).append(buffer, static_cast<std::size_t>(r));
-          continue;
-        }
-        if (r == 0) {
-          close(*fd);
-          *fd = -1;
-        }
-        break;
-      }
-    }
+    signaller.check(child.pid, elapsed, result.out);
+    feed_input(child, spec.input, written);
+    drain(child.out_fd, result.out);
+    drain(child.err_fd, result.err);
   }
-  if (in_fd >= 0) close(in_fd);
+  if (child.in_fd >= 0) close(child.in_fd);
+}
+
+}  // namespace
+
+RunResult Scratch::run(const RunSpec& spec) const {
+  // A program that ends before reading its input closes the pipe: the write
+  // then fails with EPIPE here instead of killing the test.
+  signal(SIGPIPE, SIG_IGN);
+  Child child = start_child(spec, path_);
+  RunResult result;
+  pump(child, spec, result);
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  waitpid(child.pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
 }

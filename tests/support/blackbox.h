@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct RunSpec {
   int signal_after_ms = 0;
   std::string signal_after_output;
   int timeout_ms = 120000;
+  // Runs in the child just before the program starts, with its standard
+  // streams in place: closes or replaces one, ignores a signal, sets a limit.
+  std::function<void()> child_setup;
 };
 
 // A fresh directory that is removed with everything in it at the end.

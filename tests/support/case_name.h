@@ -1,9 +1,12 @@
-// Names parameterised test cases after the case's own name field.
+// Names parameterised test cases after the case's own name field, in the
+// test list and in every failure message.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 
 namespace mova::test {
 
@@ -13,5 +16,15 @@ struct CaseName {
     return case_info.param.name;
   }
 };
+
+// GoogleTest prints a case through PrintTo, found by argument-dependent
+// lookup: a test file brings this one into the namespace of its cases with
+// `using test::PrintTo;`, and a case then prints as its name instead of its
+// bytes.
+template <class Case>
+  requires requires(const Case& c) { std::string_view(c.name); }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 }  // namespace mova::test

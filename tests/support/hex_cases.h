@@ -4,14 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "c509/memory_map.h"
 #include "core/hex_image.h"
+#include "f84/memory_map.h"
 
 namespace mova::test {
 
 enum class Chip { f84, c509, c508 };
 
 inline DeviceLimits limits_for(Chip chip) {
-  return chip == Chip::f84 ? pic16f84_limits() : pic12c509_limits(chip == Chip::c508);
+  return chip == Chip::f84 ? f84::pic16f84_limits() : c509::pic12c509_limits(chip == Chip::c508);
 }
 
 // The data field of n words of 0000.

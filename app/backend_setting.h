@@ -1,0 +1,28 @@
+// The MOVA_PORT setting: which backend drives the programmer lines.
+//
+//   sim:key=value,flag,...   the simulated programmer
+//   tty:PATH                 a serial port
+//   /PATH                    a serial port, the same as tty:/PATH
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/programmer_keys.h"
+
+namespace mova {
+
+struct BackendSetting {
+  std::string backend;  // "sim" or "tty"
+  std::string path;     // tty only
+  std::vector<sim::ProgrammerKey> keys;
+};
+
+// Returns nothing and sets error (one sentence, without the variable's name)
+// when the text is not a well-formed setting. Keys are checked for syntax and
+// repeats here; each backend checks which keys it knows.
+std::optional<BackendSetting> parse_backend_setting(std::string_view text, std::string& error);
+
+}  // namespace mova

@@ -1,0 +1,29 @@
+// Starts the backend that MOVA_PORT names, wrapped in a trace recorder when
+// MOVA_TRACE names a file.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/backend_setting.h"
+#include "port/line_backend.h"
+
+namespace mova {
+
+// A file the run has open, which the trace must never take the place of.
+struct RunFileIdentity {
+  const char* what;  // "the HEX file", "mova.ini", ...
+  int fd;
+};
+
+// Returns nullptr and sets error to a whole sentence when the port cannot
+// start; no line has been touched then, and no file created or changed.
+std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
+                                          std::string& error,
+                                          std::span<const RunFileIdentity> run_files = {});
+
+// The serial backend; the simulator's keys are checked by sim/programmer_keys.
+std::unique_ptr<LineBackend> open_tty_backend(const BackendSetting& setting, std::string& error);
+
+}  // namespace mova

@@ -1,0 +1,15 @@
+// One hexadecimal digit of either case, as the HEX reader and the command
+// line read them.
+#pragma once
+
+namespace mova {
+
+// The digit's value, or -1 for any other character.
+inline int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace mova

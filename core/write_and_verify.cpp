@@ -1,0 +1,25 @@
+#include "core/write_and_verify.h"
+
+#include "core/confirm.h"
+
+namespace mova {
+
+bool confirm_write(Console& console) {
+  return confirm(console, "書き込み実行は １，中止は ０ ---- ");
+}
+
+void pause_after_writing(Hardware& hw) {
+  lines_off(hw);
+  for (int i = 0; i < 20; ++i) unit_delay(hw);
+}
+
+void note_protected_areas_checked(Console& console) {
+  console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+}
+
+void print_run_complete(Console& console, bool verify_only) {
+  console.put_line(verify_only ? "\nプログラムデータヴェリファイ完了\n"
+                               : "\nプログラムデータ書き込み完了\n");
+}
+
+}  // namespace mova
