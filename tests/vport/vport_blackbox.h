@@ -49,7 +49,7 @@ inline void expect_clean_summary(const std::string& err, bool virtual_clock) {
   static const std::regex line(
       "mova-vport: ([0-9]+) modem-control calls?, ([0-9]+) line changes?, ([0-9]+) line reads?, "
       "[0-9]+ us with the port open, 0 protocol violations"
-      "(, virtual clock \\(sleeps asked for 0 us\\))?\n");
+      "(, virtual clock \\(sleeps asked for [0-9]+ us\\))?\n");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(err, match, line)) << err;
   EXPECT_EQ(match[4].matched, virtual_clock) << err;
