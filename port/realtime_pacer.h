@@ -53,6 +53,11 @@ class RealtimePacer {
   // made up by a shorter next interval. Returns false when a stop signal cut
   // the wait short (the count is dropped then too).
   bool line_event();
+  // The line call that followed line_event() has returned: the next
+  // iterations count from now. A call that takes longer than the one before
+  // it (a USB adapter's transfer, a preemption inside the call) then cannot
+  // take the difference off the next wait, which the chip would see short.
+  void line_done() { event_ns_ = clock_.now_ns(); }
   // Wall-clock microseconds since construction.
   std::uint64_t elapsed_us() const;
 

@@ -263,12 +263,15 @@ void TtyBackend::set_lines(const LineState& lines) {
   if (!lines.vpp && break_on_) set_break(false);
   set_modem(wanted);
   if (lines.vpp && !break_on_) set_break(true);
+  pacer_.line_done();
 }
 
 bool TtyBackend::read_data_in() {
   if (failed_ || closed_) throw RunStop{exit_status::port_fault};
   wait_for_line_event();
-  return (modem_call(TIOCMGET, 0) & TIOCM_CTS) != 0;
+  const bool on = (modem_call(TIOCMGET, 0) & TIOCM_CTS) != 0;
+  pacer_.line_done();
+  return on;
 }
 
 void TtyBackend::lower_all() {
