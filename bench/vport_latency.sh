@@ -7,8 +7,10 @@
 #     word of the image (the four ID words, the configuration word and the
 #     64 data bytes count as words), with none redundant but the backend's
 #     three opening and closing steps;
-#   - the slow-port warning's predicted duration of a full chip against the
-#     run's actual duration: target within 10 %.
+#   - the slow-port warning's predicted duration of a full chip (1024 words
+#     written and verified) against the actual duration of a run that
+#     writes and verifies 1024 program words (and the configuration word,
+#     which spares the dialog): target within 10 %.
 # CLOCK=virtual (default) runs both in well under a second on the virtual
 # clock; CLOCK=wall runs them in real time (about 15 s, then 5 minutes).
 # Needs a built tree (BUILD_DIR, default build/).
@@ -20,12 +22,15 @@ full_image_f84_scratch "$root"
 vport=$(dirname "$movaf84")/vport/mova-vport
 [ -x "$vport" ] || { echo "no $vport: build the tree first" >&2; exit 1; }
 
-run() {  # run LATENCY_US: the run's stdout and stderr, merged in order, in out.txt
+# The program words and the configuration word of full.hex: no ID words, no data.
+grep -v -e '^:084000' -e '^:1042' full.hex > prog.hex
+
+run() {  # run LATENCY_US FILE: the run's stdout and stderr, merged in order, in out.txt
   rm -f chip.hex
   local start end
   start=$(date +%s.%N)
   echo 1 | "$vport" --chip=pic16f84 --image=chip.hex --strict --clock="$clock" --latency="$1" \
-    -- sh -c 'exec "$0" full 2>&1' "$movaf84" > out.txt 2> summary.txt ||
+    -- sh -c 'exec "$0" "$1" 2>&1' "$movaf84" "$2" > out.txt 2> summary.txt ||
     { cat out.txt summary.txt >&2; exit 1; }
   end=$(date +%s.%N)
   grep -q 'プログラムデータ書き込み完了' out.txt || { echo "the run did not complete" >&2; exit 1; }
@@ -37,7 +42,7 @@ summary_figure() {  # summary_figure PATTERN: the number before it in the closin
 }
 
 words=$((1024 + 4 + 1 + 64))
-run 0
+run 0 full
 calls=$(summary_figure 'modem-control calls')
 changes=$(summary_figure 'line changes')
 reads=$(summary_figure 'line reads')
@@ -49,7 +54,7 @@ awk -v c="$calls" -v ch="$changes" -v r="$reads" -v us="$port_us" -v w="$words" 
          c, ch, r, c - ch - r, (c - 3) / w
 }'
 
-run 1000
+run 1000 prog
 warning=$(grep 'warning:' out.txt || true)
 [ -n "$warning" ] || { echo "no slow-port warning" >&2; exit 1; }
 before_prompt=$(awk '/warning:/ { w = NR } /書き込み実行は/ { p = NR } END { print (w && w < p) ? "yes" : "no" }' out.txt)
