@@ -1,10 +1,13 @@
 #include "core/run_flow.h"
 
+#include <string>
+
 #include "core/confirm.h"
 #include "core/exit_status.h"
 #include "core/run_stop.h"
 #include "core/settings.h"
 #include "core/timer_test.h"
+#include "core/version.h"
 
 namespace mova {
 
@@ -83,6 +86,29 @@ bool open_files(ProgramFlow& flow, Session& session) {
   return true;
 }
 
+// --help and --version, the first things a Linux user tries, are taken only
+// as the sole argument: among other arguments they are read as file names,
+// as every argument not beginning with '/' is. Neither opens a file or
+// starts the port.
+enum class InfoRequest { none, help, version };
+
+InfoRequest info_request(int argc, const char* const* argv) {
+  if (argc != 2) return InfoRequest::none;
+  const std::string_view argument = argv[1];
+  if (argument == "--help") return InfoRequest::help;
+  if (argument == "--version") return InfoRequest::version;
+  return InfoRequest::none;
+}
+
+void print_version(const ProgramFlow& flow, Console& console) {
+  std::string line(flow.program_name());
+  line += " (";
+  line += package_name();
+  line += ") ";
+  line += package_version();
+  console.put_line(line);
+}
+
 int run_timer_test_dialog(Session& session) {
   Console& console = session.console;
   session.files.close_all_files();
@@ -97,10 +123,19 @@ int run_timer_test_dialog(Session& session) {
 int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& session,
                 BackendStarter& starter) {
   Console& console = session.console;
+  const InfoRequest request = info_request(argc, argv);
+  if (request == InfoRequest::version) {
+    print_version(flow, console);
+    return exit_status::completed;
+  }
   console.put_line(flow.banner_title());
   console.put_line(credit_line);
   console.put_line("");
 
+  if (request == InfoRequest::help) {
+    flow.print_usage(console);
+    return exit_status::completed;
+  }
   if (argc - 1 < 1 || argc - 1 > 3) {
     flow.print_usage(console);
     lines_off(session.hw);
