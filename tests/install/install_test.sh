@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefi
 rm -f "$prefix.log"
 
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-want="./bin/mova509 ./bin/movaf84 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 ./share/mova/sigrok/pic_icsp/__init__.py ./share/mova/sigrok/pic_icsp/pd.py "
+want="./bin/mova509 ./bin/movaf84 ./share/doc/mova/changelog ./share/doc/mova/copyright ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 ./share/mova/sigrok/pic_icsp/__init__.py ./share/mova/sigrok/pic_icsp/pd.py "
 if [ "$installed" != "$want" ]; then
   echo "installed: $installed"
   echo "expected:  $want"
