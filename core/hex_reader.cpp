@@ -1,6 +1,8 @@
 #include "core/hex_reader.h"
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
 #include "core/hex_digit.h"
 #include "core/text_line.h"
@@ -202,24 +204,71 @@ void print_summary(Console& console, const ProgramImage& image, const DeviceLimi
 
 }  // namespace
 
+RecordChecksum record_checksum(std::string_view line) {
+  const auto byte_at = [&line](std::size_t at) {
+    const int high = at + 1 < line.size() ? hex_digit_value(line[at]) : -1;
+    const int low = at + 1 < line.size() ? hex_digit_value(line[at + 1]) : -1;
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+  };
+  const int length = byte_at(1);
+  if (length < 0) return RecordChecksum::absent;
+  // Length, two address bytes, type and data, then the checksum.
+  const std::size_t checksum_at = 1 + 2 * (4 + static_cast<std::size_t>(length));
+  if (byte_at(checksum_at) < 0) return RecordChecksum::absent;
+  unsigned sum = 0;
+  for (std::size_t at = 1; at <= checksum_at; at += 2) {
+    const int byte = byte_at(at);
+    if (byte < 0) return RecordChecksum::wrong;
+    sum += static_cast<unsigned>(byte);
+  }
+  return (sum & 0xFF) == 0 ? RecordChecksum::right : RecordChecksum::wrong;
+}
+
+namespace {
+
+void warn_of_checksums(const HexLoadOptions& options, int first_line, int count) {
+  const std::string name(options.file_name);
+  if (count == 1) {
+    std::fprintf(stderr,
+                 "%s: warning: %s line %d: the record's checksum is wrong; the file may be "
+                 "damaged, check it before writing\n",
+                 program_invocation_short_name, name.c_str(), first_line);
+  } else {
+    std::fprintf(stderr,
+                 "%s: warning: %s: %d records have a wrong checksum, the first on line %d; the "
+                 "file may be damaged, check it before writing\n",
+                 program_invocation_short_name, name.c_str(), count, first_line);
+  }
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& limits,
                   const HexLoadOptions& options) {
   Console& console = session.console;
   std::FILE* stream = session.files.hex_stream;
   HexReader reader;
   clear_image(image);
+  int line_number = 0;
+  int first_wrong_checksum = 0;
+  int wrong_checksums = 0;
   while (true) {
     const unsigned n =
         read_text_line(stream, session.line_buffer, console, session.abort_flag);
+    ++line_number;
     if (n <= 11) break;
     if (session.abort_flag) break;
-    const RecordOutcome outcome =
-        parse_hex_record(std::string_view(session.line_buffer.text, n), image, limits, reader);
+    const std::string_view line(session.line_buffer.text, n);
+    const RecordOutcome outcome = parse_hex_record(line, image, limits, reader);
     if (outcome == RecordOutcome::end_of_data) break;
     if (outcome != RecordOutcome::stored) {
       console.put_line(record_error_message(outcome));
       session.abort_flag = true;
       break;
+    }
+    if (record_checksum(line) == RecordChecksum::wrong && wrong_checksums++ == 0) {
+      first_wrong_checksum = line_number;
     }
     if (std::feof(stream) != 0) break;
   }
@@ -233,6 +282,10 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     return 1;
   }
   print_summary(console, image, limits, options);
+  if (wrong_checksums > 0) {
+    console.flush();
+    warn_of_checksums(options, first_wrong_checksum, wrong_checksums);
+  }
   return 0;
 }
 

@@ -73,6 +73,12 @@ std::uint16_t parse_hex_digits(std::string_view text);
 RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
                                const DeviceLimits& limits, HexReader& reader);
 
+// The checksum after a record's data. The reading never depends on it, but a
+// wrong one means a file damaged in copying or editing, which the verify
+// cannot catch: it compares the chip with the same damaged data.
+enum class RecordChecksum { absent, right, wrong };
+RecordChecksum record_checksum(std::string_view line);
+
 // Prints the decoded configuration word of the running program.
 using ConfigWordPrinter = std::function<void(Console&, std::uint16_t)>;
 
@@ -87,7 +93,9 @@ struct HexLoadOptions {
 // message is printed and session.abort_flag set; no summary then). Reading
 // ends quietly at any line of 11 characters or fewer (the end record
 // ":00000001FF", a blank line), at a record without words after data, and at
-// the end of the file.
+// the end of the file. Records whose checksum is present and wrong load as
+// the others do; once the file is loaded, one warning on stderr names the
+// first such line and their count, before anything reaches the chip.
 int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& limits,
                   const HexLoadOptions& options);
 

@@ -40,6 +40,8 @@ TEST(Mova509BlankCheck, StopsAtTheFirstProgrammedArea) {
       {"config.hex", "blank_config.txt"},
       {"word.hex", "blank_word.txt"},
       {"id.hex", "blank_id.txt"},
+      // Only the /MCLR bit programmed: the configuration word compares 5 bits.
+      {"mclr.hex", "blank_mclr.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);

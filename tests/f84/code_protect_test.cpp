@@ -14,6 +14,10 @@ TEST(F84CodeProtect, ProgramThenVerifyThenErase) {
         {{"/v", "cp_on"}, "", 1},
         {{"/e"}, "1\n1\n", 0},
         {{"small"}, "1\n", 0}}},
+      // Bits 13-4 only partly clear (0x3FE1) do not protect a 16F84: the
+      // writing run verifies every area and /v sees the chip.
+      {"cp_partly_clear", "pic16f84", {"cp_part.hex"},
+       {{{"cp_part"}, "1\n", 0}, {{"/v", "cp_part"}, "", 0}}},
       // On the 16C84 bit 4 alone protects.
       {"cp_c84", "pic16c84", {"cp_on.hex"},
        {{{"/c", "cp_on"}, "1\n", 0}, {{"/c", "/v", "cp_on"}, "", 1}}},

@@ -40,6 +40,9 @@ TEST(F84Erase, CellThatWillNotErase) {
        {{{"small"}, "1\n", 0}, {{"/e"}, "1\n1\n", 1, "fail=0x0005"}}},
       {"erase_stuck_id", "pic16f84", {"small.hex"},
        {{{"small"}, "1\n", 0}, {{"/e"}, "1\n1\n", 1, "fail=0x2001"}}},
+      // A stuck ID word of 0x000F: the check compares 8 bits, not 4.
+      {"erase_stuck_id_0f", "pic16f84", {"id0f.hex"},
+       {{{"id0f"}, "1\n", 0}, {{"/e"}, "1\n1\n", 1, "fail=0x2000"}}},
       {"erase_stuck_config", "pic16c84", {"small.hex"},
        {{{"/c", "small"}, "1\n", 0}, {{"/c", "/e"}, "1\n1\n", 1, "fail=0x2007"}}},
       // A data byte fails right after its zero is written.

@@ -22,6 +22,9 @@ TEST(F84ProgramCases, PartialImagesAndOddCells) {
       // With ID words but no configuration word, /v checks the IDs only.
       {"no_config_ids", "pic16f84", {"noconfid.hex"},
        {{{"noconfid"}, dialog_then_write, 0}, {{"/v", "noconfid"}, "", 0}}},
+      // ID words and configuration word without program words: the
+      // ID/configuration pass runs only after program words, so none is written.
+      {"ids_config_only", "pic16f84", {"idcfg.hex"}, {{{"idcfg"}, "1\n", 0}}},
       // Bit 14 set: the low 14 bits are written, the write pass fails there.
       {"wide_program", "pic16f84", {"wideprog.hex"},
        {{{"wideprog"}, dialog_then_write, 1}}},
