@@ -32,6 +32,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# gpasm assembles the programs' HEX files; sigrok shows a trace's commands.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gputils, sigrok-cli, pulseview")
 # Manual pages and the changelog are compressed in the staged tree, as
 # Debian keeps them.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/compress_docs.cmake)
