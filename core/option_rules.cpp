@@ -1,4 +1,5 @@
 #include "core/option_rules.h"
+#include "core/messages.h"
 
 #include <cctype>
 
@@ -14,13 +15,13 @@ bool apply_option(char letter, std::span<const OptionRule> rules, Console& conso
   for (const OptionRule& rule : rules) {
     if (rule.letter != letter) continue;
     if (rule.refused) {
-      console.put_line(rule.message);
+      console.put_line(tr(rule.message));
       return false;
     }
     *rule.flag = true;
     return true;
   }
-  console.put_line("無効なオプションが有ります！");
+  console.put_line(tr("無効なオプションが有ります！"));
   return false;
 }
 
