@@ -13,6 +13,8 @@ std::string_view Flow::banner_title() const {
 
 void Flow::print_usage(Console& console) const {
   static constexpr std::string_view lines[] = {
+      // TRANSLATORS: the usage screen's lines; the descriptions of the
+      // options begin in one column, and fit within the 50-column rules.
       tr_noop("\n ******* 使用法 ******* \n"),
       tr_noop("C:>mova509 [ｵﾌﾟｼｮﾝ] [ｵﾌﾟｼｮﾝ] [filename]"),
       "--------------------------------------------------",

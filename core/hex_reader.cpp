@@ -74,6 +74,7 @@ std::string_view record_error_message(RecordOutcome outcome) {
     case RecordOutcome::no_colon:
       return tr_noop("’：’が有りません！");
     case RecordOutcome::cut_in_length:
+      // TRANSLATORS: the numbered faults keep their numbers in every language.
       return tr_noop("ファイル異常：０１；");
     case RecordOutcome::no_data:
       return tr_noop("書き込みデータが有りません！");

@@ -26,6 +26,7 @@ int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& co
   }
   if (gathered == 0) return 1;
   const std::uint16_t timer_base = decimal_value(std::string_view(digits, gathered));
+  // TRANSLATORS: the bracket lines up with that of the data file's line.
   console.format(tr("タイマー基準値 ------ [ %5u ]\n"), static_cast<unsigned>(timer_base));
   line_record.unit_delay_count = timer_base;
   line_record.bit_delay_count =
