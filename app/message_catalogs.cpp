@@ -18,8 +18,7 @@ namespace {
 
 bool holds_english_catalog(const std::string& directory) {
   struct stat info {};
-  const std::string catalog =
-      directory + "/en/LC_MESSAGES/" + std::string(message_domain) + ".mo";
+  const std::string catalog = directory + "/en/LC_MESSAGES/" + std::string(message_domain) + ".mo";
   return ::stat(catalog.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

@@ -1,4 +1,5 @@
 #include "c509/calibration_word.h"
+
 #include "core/messages.h"
 
 namespace mova::c509 {

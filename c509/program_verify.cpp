@@ -135,7 +135,8 @@ struct StageTexts {
   std::string_view config;
 };
 
-constexpr StageTexts write_texts = {tr_noop("プログラムコード書き込み\n"), tr_noop("ＩＤデータ書き込み\n"),
+constexpr StageTexts write_texts = {tr_noop("プログラムコード書き込み\n"),
+                                    tr_noop("ＩＤデータ書き込み\n"),
                                     tr_noop("コンフィグワード書き込み\n")};
 constexpr StageTexts verify_texts = {tr_noop("\nプログラムコードヴェリファイ\n"),
                                      tr_noop("ＩＤデータヴェリファイチェック\n"),

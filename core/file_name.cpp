@@ -1,4 +1,5 @@
 #include "core/file_name.h"
+
 #include "core/messages.h"
 
 namespace mova {

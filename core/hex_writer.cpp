@@ -1,7 +1,8 @@
 #include "core/hex_writer.h"
-#include "core/messages.h"
 
 #include <algorithm>
+
+#include "core/messages.h"
 
 namespace mova {
 

@@ -26,6 +26,8 @@ std::string_view tr(std::string_view japanese);
 
 // Marks a text that is kept in a table for the catalog; the code that
 // shows it passes it through tr().
-constexpr const char* tr_noop(const char* japanese) { return japanese; }
+constexpr const char* tr_noop(const char* japanese) {
+  return japanese;
+}
 
 }  // namespace mova

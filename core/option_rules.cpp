@@ -1,7 +1,8 @@
 #include "core/option_rules.h"
-#include "core/messages.h"
 
 #include <cctype>
+
+#include "core/messages.h"
 
 namespace mova {
 

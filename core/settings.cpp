@@ -1,4 +1,5 @@
 #include "core/settings.h"
+
 #include "core/messages.h"
 
 namespace mova {

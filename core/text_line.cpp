@@ -1,4 +1,5 @@
 #include "core/text_line.h"
+
 #include "core/messages.h"
 
 namespace mova {

@@ -18,13 +18,20 @@ constexpr std::uint16_t pwrte_bit = 0x0008;
 int config_dialog(Console& console, ProgramImage& image, const DeviceLimits& limits,
                   const ChipMode& mode) {
   const ConfigQuestion questions[] = {
-      {"", tr_noop("　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- "), {0, 1, 2, 3}, 4},
       {"",
-       mode.pwrte_active_high ? tr_noop("　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- ")
-                              : tr_noop("　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- "),
+       tr_noop("　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- "),
+       {0, 1, 2, 3},
+       4},
+      {"",
+       mode.pwrte_active_high
+           ? tr_noop("　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- ")
+           : tr_noop("　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- "),
        {0, pwrte_bit},
        2},
-      {"", tr_noop("　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- "), {0, wdte_bit}, 2},
+      {"",
+       tr_noop("　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- "),
+       {0, wdte_bit},
+       2},
       {"",
        tr_noop("　４．コードプロテクト設定( protected = 0, protection off = 1 ) -- "),
        {0, mode.code_protect_bits},

@@ -14,17 +14,25 @@ using test::PrintTo;
 
 class Mova509English : public testing::TestWithParam<EnglishCase> {};
 
-TEST_P(Mova509English, WholeTranscripts) { run_english_case(Program::mova509, GetParam()); }
+TEST_P(Mova509English, WholeTranscripts) {
+  run_english_case(Program::mova509, GetParam());
+}
 
 const EnglishCase cases[] = {
     {"usage", "none", {}, {{{}, "", 2}}},
-    {"burn_verify", "pic12c509", {"prog509.hex"},
+    {"burn_verify",
+     "pic12c509",
+     {"prog509.hex"},
      {{{"prog509"}, "1\n", 0}, {{"/v", "prog509"}, "", 0}}},
     // A /MCLR answer of 2 asks all four again; then INTRC, /MCLR internal,
     // watchdog on, protection off, confirmed and written.
-    {"config_dialog", "pic12c509", {"noconfig.hex"},
+    {"config_dialog",
+     "pic12c509",
+     {"noconfig.hex"},
      {{{"noconfig"}, "2\n2\n1\n1\n2\n0\n1\n1\n1\n1\n", 0}}},
-    {"calibration", "pic12c509", {"cal509.hex"},
+    {"calibration",
+     "pic12c509",
+     {"cal509.hex"},
      {{{"/e"}, "", 0}, {{"/d"}, "", 0}, {{"/cC40", "cal509"}, "1\n", 0}, {{"/r", "back"}, "", 0}}},
     {"burn_fails", "pic12c509", {"prog509.hex"}, {{{"prog509"}, "1\n", 1, "fail=0x003"}}},
     {"calibration_value", "none", {}, {{{"/c12x", "/c"}, "", 2}, {{"/c1234", "/8", "/8"}, "", 2}}},

@@ -13,19 +13,30 @@ using test::PrintTo;
 
 class Movaf84English : public testing::TestWithParam<EnglishCase> {};
 
-TEST_P(Movaf84English, WholeTranscripts) { run_english_case(Program::movaf84, GetParam()); }
+TEST_P(Movaf84English, WholeTranscripts) {
+  run_english_case(Program::movaf84, GetParam());
+}
 
 const EnglishCase cases[] = {
     {"usage", "none", {}, {{{}, "", 2}}},
-    {"program_verify", "pic16f84", {"small.hex"}, {{{"small"}, "1\n", 0}, {{"/v", "small"}, "", 0}}},
+    {"program_verify",
+     "pic16f84",
+     {"small.hex"},
+     {{{"small"}, "1\n", 0}, {{"/v", "small"}, "", 0}}},
     // An oscillator answer of 4 asks all four again; then XT, power-up timer
     // on, watchdog off, protection off, confirmed and written.
-    {"config_dialog", "pic16f84", {"noconfig.hex"},
+    {"config_dialog",
+     "pic16f84",
+     {"noconfig.hex"},
      {{{"noconfig"}, "4\n0\n0\n1\n1\n0\n0\n1\n1\n1\n", 0}}},
-    {"read_erase", "pic16f84", {"small.hex"},
+    {"read_erase",
+     "pic16f84",
+     {"small.hex"},
      {{{"small"}, "1\n", 0}, {{"/r", "back"}, "", 0}, {{"/e"}, "1\n1\n", 0}}},
     {"write_fails", "pic16f84", {"small.hex"}, {{{"small"}, "1\n", 1, "fail=0x0004"}}},
-    {"erase_fails", "pic16f84", {"small.hex"},
+    {"erase_fails",
+     "pic16f84",
+     {"small.hex"},
      {{{"small"}, "1\n", 0}, {{"/e"}, "1\n", 1, "fail=0x0004"}}},
     {"option_conflict", "none", {}, {{{"/a", "/c", "x"}, "", 2}}},
     {"file_names", "none", {}, {{{"a", "b/c"}, "", 2}}},

@@ -39,8 +39,7 @@ inline void run_english_case(Program program, const EnglishCase& c) {
     const EnglishStep& step = c.steps[i];
     SCOPED_TRACE("step " + std::to_string(i + 1));
     const RunResult r = dir.run_on(c.chip, step.args, step.input, step.keys, {{"LANGUAGE", "en"}});
-    expect_file(program, r.out,
-                "transcripts/en/" + c.name + "_" + std::to_string(i + 1) + ".txt");
+    expect_file(program, r.out, "transcripts/en/" + c.name + "_" + std::to_string(i + 1) + ".txt");
     EXPECT_EQ(r.status, step.status);
     EXPECT_EQ(r.err, "");
   }
