@@ -14,6 +14,7 @@
 #include "app/message_catalogs.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
+#include "tests/support/program_dir.h"
 
 namespace mova::test {
 namespace {
@@ -83,6 +84,24 @@ const LanguageCase cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, LocaleChoosesLanguage, testing::ValuesIn(cases), CaseName());
+
+// A whole program-and-verify in the locales that keep Japanese is the
+// transcript every other test of that run expects.
+TEST(LocaleChoosesLanguage, JapaneseRunsUnchanged) {
+  const std::map<std::string, std::string> environments[] = {
+      {{"LC_ALL", "C"}},
+      {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "de"}},
+      {{"LC_ALL", "ja_JP.UTF-8"}},
+  };
+  for (const auto& env : environments) {
+    SCOPED_TRACE(env.begin()->second);
+    if (!locale_installed(env.begin()->second)) continue;
+    ProgramDir dir(Program::movaf84, {"small.hex"});
+    const RunResult r = dir.run_on("pic16f84", {"small"}, "1\n", "", env);
+    EXPECT_EQ(r.out, expected_file(Program::movaf84, "transcripts/erase_program_half_1.txt"));
+    EXPECT_EQ(r.status, 0);
+  }
+}
 
 // On a Shift_JIS console an English screen is the same ASCII bytes.
 TEST(LocaleChoosesLanguage, EnglishOnAShiftJisConsole) {
