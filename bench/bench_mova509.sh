@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Programs and verifies a full image (program memory up to the word below
 # the oscillator calibration word, the four ID words and the configuration
-# word) on a simulated PIC12C509 and prints three figures:
+# word) on a simulated PIC12C509 and prints four figures:
 #   - the wall time of the run in the simulator's default (simulated-time)
 #     mode, target under 0.5 s;
 #   - in realtime mode, the wall time divided by the sum of the delays that
-#     the run asked for, as the simulator counts them, target at most 1.02;
+#     the run asked for, as the simulator counts them, target at most 1.01;
+#   - in realtime mode, the processor time (user + system) divided by the
+#     wall time, target at most 0.20;
 #   - the peak resident memory of one run, target under 8 MB.
 # Needs a built tree (BUILD_DIR, default build/) and GNU time (/usr/bin/time).
 set -euo pipefail

@@ -116,7 +116,7 @@ bool on_usb(TtySyscalls& calls, int fd, const std::filesystem::path& sysfs_root)
 
 std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscalls& calls,
                                              Report report, const std::filesystem::path& sysfs_root,
-                                             std::string& error) {
+                                             std::string& error, PacerClock& pacer_clock) {
   OpenSteps steps(calls);
   int fd = -1;
   if (const int e = calls.open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, fd)) {
@@ -183,7 +183,7 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
   const double change_us = static_cast<double>(quickest_ns) / 1000.0;
 
   std::unique_ptr<TtyBackend> backend(
-      new TtyBackend(path, calls, std::move(report), fd, steps.saved));
+      new TtyBackend(path, calls, std::move(report), fd, steps.saved, pacer_clock));
   backend->modem_bits_ = modem_bits & output_bits & ~programmer_bits;
   backend->line_change_us_ = change_us;
   steps.fd = -1;  // the backend's close() undoes it all from here
@@ -194,8 +194,13 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
 }
 
 TtyBackend::TtyBackend(const std::string& path, TtySyscalls& calls, Report report, int fd,
-                       const termios& saved)
-    : path_(path), calls_(calls), report_(std::move(report)), fd_(fd), saved_(saved) {}
+                       const termios& saved, PacerClock& pacer_clock)
+    : path_(path),
+      calls_(calls),
+      report_(std::move(report)),
+      fd_(fd),
+      saved_(saved),
+      pacer_(pacer_clock) {}
 
 TtyBackend::~TtyBackend() {
   close();
@@ -230,6 +235,17 @@ void TtyBackend::set_modem(int wanted) {
   modem_bits_ = wanted;
 }
 
+// A stop signal that cuts the wait short ends the run before the line
+// moves: the chip never sees an interval shorter than asked.
+void TtyBackend::wait_for_line_event() {
+  if (!pacer_.line_event()) stop_if_signalled();
+}
+
+std::uint64_t TtyBackend::now_us() {
+  if (!closed_ && !failed_) wait_for_line_event();
+  return pacer_.elapsed_us();
+}
+
 void TtyBackend::set_lines(const LineState& lines) {
   if (closed_) return;
   int wanted = modem_bits_ & ~programmer_bits;
@@ -241,6 +257,7 @@ void TtyBackend::set_lines(const LineState& lines) {
     calls_.ioctl_bits(fd_, TIOCMSET, bits);
     return;
   }
+  wait_for_line_event();
   // Vpp falls before clock and data change and rises after them, so they
   // never move while the chip enters or leaves programming mode.
   if (!lines.vpp && break_on_) set_break(false);
@@ -250,6 +267,7 @@ void TtyBackend::set_lines(const LineState& lines) {
 
 bool TtyBackend::read_data_in() {
   if (failed_ || closed_) throw RunStop{exit_status::port_fault};
+  wait_for_line_event();
   return (modem_call(TIOCMGET, 0) & TIOCM_CTS) != 0;
 }
 
@@ -271,6 +289,8 @@ void TtyBackend::fail(const char* call, int error) {
 
 bool TtyBackend::close() {
   if (closed_) return true;
+  // The iterations after the last line event are part of the run's length too.
+  if (!failed_) pacer_.line_event();
   closed_ = true;
   std::string first_failure;
   const auto step = [&first_failure](const char* call, int error) {

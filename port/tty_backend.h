@@ -23,10 +23,12 @@ class TtyBackend : public LineBackend {
 
   // Opens the port for exclusive use, makes it raw and switches the lines
   // off. Returns nullptr with error set to one sentence when the port cannot
-  // serve; everything done so far is undone then.
+  // serve; everything done so far is undone then. The delay iterations are
+  // paced on pacer_clock.
   static std::unique_ptr<TtyBackend> open(const std::string& path, TtySyscalls& calls,
                                           Report report, const std::filesystem::path& sysfs_root,
-                                          std::string& error);
+                                          std::string& error,
+                                          PacerClock& pacer_clock = monotonic_pacer_clock());
   ~TtyBackend() override;
   TtyBackend(const TtyBackend&) = delete;
   TtyBackend& operator=(const TtyBackend&) = delete;
@@ -35,8 +37,11 @@ class TtyBackend : public LineBackend {
   // that, set_lines is a best effort that never throws.
   void set_lines(const LineState& lines) override;
   bool read_data_in() override;
+  // Counted only: each line change or read first waits out the iterations
+  // asked since the previous one, and so does now_us(), so that a trace
+  // stamps every change with the time it is made.
   void delay_iteration() override { pacer_.tick(); }
-  std::uint64_t now_us() override { return pacer_.elapsed_us(); }
+  std::uint64_t now_us() override;
   // Lines low, break off, the port's own settings back, lock released.
   // Never throws; a step that fails is reported once.
   bool close() override;
@@ -46,13 +51,14 @@ class TtyBackend : public LineBackend {
 
  private:
   TtyBackend(const std::string& path, TtySyscalls& calls, Report report, int fd,
-             const termios& saved);
+             const termios& saved, PacerClock& pacer_clock);
 
   int modem_call(unsigned long request, int bits);
   void set_break(bool on);
   void set_modem(int wanted);
   void lower_all();
   [[noreturn]] void fail(const char* call, int error);
+  void wait_for_line_event();
 
   std::string path_;
   TtySyscalls& calls_;

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "port/realtime_pacer.h"
+#include "port/monotonic_clock.h"
 
 namespace mova {
 

@@ -22,9 +22,13 @@ void Programmer::say(const std::string& line) const {
   }
 }
 
+// In realtime mode each line event first waits out, in wall time, the
+// iterations asked since the previous one. A stop signal may cut that wait
+// short; the chip counts simulated time and sees no difference, and the run
+// stops at its next port access.
 void Programmer::set_lines(const LineState& lines) {
+  if (options_.realtime) pacer_.line_event();
   lines_ = lines;
-  if (options_.realtime) pacer_.restart();
   if (chip_) {
     chip_->on_pins(now_us_, Pins{lines.clock, lines.data, lines.vpp});
     report_violations(true);
@@ -46,7 +50,7 @@ void Programmer::report_violations(bool may_stop) {
 // The PC's data output reaches the DATA pin through a resistor, and the pin is
 // read back: a driving chip can only pull the level down, never up.
 bool Programmer::read_data_in() {
-  if (options_.realtime) pacer_.restart();
+  if (options_.realtime) pacer_.line_event();
   if (chip_) {
     if (const std::optional<bool> driven = chip_->driven_data(now_us_)) {
       return lines_.data && *driven;
@@ -63,6 +67,8 @@ void Programmer::delay_iteration() {
 bool Programmer::close() {
   if (closed_) return true;
   closed_ = true;
+  // The iterations after the last line event are part of the run's length too.
+  if (options_.realtime) pacer_.line_event();
   bool saved = true;
   try {
     if (chip_) {
