@@ -4,6 +4,7 @@
 
 #include "core/confirm.h"
 #include "core/exit_status.h"
+#include "core/messages.h"
 #include "core/run_stop.h"
 #include "core/settings.h"
 #include "core/timer_test.h"
@@ -19,7 +20,7 @@ int finish_files(Session& session, int status) {
   if (!session.files.close_all_files()) {
     // An operation that stopped has reported its own failure, a write error
     // seen by the HEX writer included; the message is not repeated.
-    if (status == exit_status::completed) session.console.put_line("ファイルライトエラー！");
+    if (status == exit_status::completed) session.console.put_line(tr("ファイルライトエラー！"));
     return exit_status::failed;
   }
   if (status == exit_status::completed) session.files.keep_output();
@@ -51,36 +52,36 @@ bool open_files(ProgramFlow& flow, Session& session) {
   FileArgument& file = flow.file_argument();
   if (flow.needs_input_file()) {
     if (!file.has_file_name) {
-      console.put_line("ファイル名が有りません！");
+      console.put_line(tr("ファイル名が有りません！"));
       return false;
     }
     if (!session.files.open_input(file.file_name)) {
-      console.put_line("入力ファイルがオープンできません！");
+      console.put_line(tr("入力ファイルがオープンできません！"));
       return false;
     }
   }
   if (flow.wants_output_file()) {
     if (!file.has_file_name) {
-      console.put_line("ファイル名が有りません！");
+      console.put_line(tr("ファイル名が有りません！"));
       return false;
     }
     switch (session.files.create_output(file.file_name)) {
       case OutputOpen::opened:
         break;
       case OutputOpen::exists:
-        console.put_line("ファイル名が重複しています！");
+        console.put_line(tr("ファイル名が重複しています！"));
         return false;
       case OutputOpen::failed:
-        console.put_line("出力力ファイルがオープンできません！");
+        console.put_line(tr("出力力ファイルがオープンできません！"));
         return false;
     }
   }
   if (!session.files.open_settings()) {
-    console.put_line("初期化ファイルがオープンできません！");
+    console.put_line(tr("初期化ファイルがオープンできません！"));
     return false;
   }
   if (flow.refuses_file_name() && file.has_file_name) {
-    console.put_line("無効なオプションが有ります！");
+    console.put_line(tr("無効なオプションが有ります！"));
     return false;
   }
   return true;
@@ -112,10 +113,10 @@ void print_version(const ProgramFlow& flow, Console& console) {
 int run_timer_test_dialog(Session& session) {
   Console& console = session.console;
   session.files.close_all_files();
-  console.put_line("＊ 書き込みタイマーテストモード ＊\n");
-  console.put_line("警告：ライターにＰＩＣを絶対にセットしないでください破損します！\n");
-  console.put_line("約１０秒で終了すればタイマー設定値はＯＫです。\n");
-  if (!confirm(console, "テスト実行は １，中止は ０ ---- ")) return exit_status::failed;
+  console.put_line(tr("＊ 書き込みタイマーテストモード ＊\n"));
+  console.put_line(tr("警告：ライターにＰＩＣを絶対にセットしないでください破損します！\n"));
+  console.put_line(tr("約１０秒で終了すればタイマー設定値はＯＫです。\n"));
+  if (!confirm(console, tr("テスト実行は １，中止は ０ ---- "))) return exit_status::failed;
   timer_test(session.hw, console);
   return exit_status::completed;
 }

@@ -3,7 +3,7 @@
 # fields and file list (against files.txt beside this script, one path a
 # line, sorted: a part that adds install rules adds its lines there), then
 # the package unpacked with dpkg-deb -x: both programs answer --version and
-# --help from there, each manual page renders with man -l from its .gz as
+# --help (in Japanese, and in English from the packaged catalog) from there, each manual page renders with man -l from its .gz as
 # the installed page does (tests/install/NAME.1.txt), the changelog and the
 # pages carry the project's version, and lintian finds no error. Skipped
 # (status 77) where cpack or dpkg-deb is missing.
@@ -50,12 +50,18 @@ fi
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 mkdir "$scratch/empty"
-for program in movaf84 mova509; do
-  out=$(cd "$scratch/empty" && env -u MOVA_PORT "$root/usr/bin/$program" --version) \
-    || fail "$program --version exited with $?"
+# --help in Japanese, and in English from the package's own catalog, found
+# from the unpacked bin/ as from /usr/bin.
+for pair in movaf84:f84 mova509:c509; do
+  program=${pair%%:*}
+  transcripts=$tests/${pair#*:}/transcripts
+  run() { (cd "$scratch/empty" && env -u MOVA_PORT -u LANGUAGE LC_ALL=C.UTF-8 "$@"); }
+  out=$(run "$root/usr/bin/$program" --version) || fail "$program --version exited with $?"
   [ "$out" = "$program (mova) $version" ] || fail "$program --version printed: $out"
-  (cd "$scratch/empty" && env -u MOVA_PORT "$root/usr/bin/$program" --help >/dev/null) \
-    || fail "$program --help exited with $?"
+  run "$root/usr/bin/$program" --help >"$scratch/help" || fail "$program --help exited with $?"
+  cmp -s "$scratch/help" "$transcripts/usage.txt" || fail "$program --help differs from $transcripts/usage.txt"
+  run env LANGUAGE=en "$root/usr/bin/$program" --help >"$scratch/help" || fail "$program --help (en) exited with $?"
+  cmp -s "$scratch/help" "$transcripts/en/usage_1.txt" || fail "$program --help (en) differs from $transcripts/en/usage_1.txt"
 done
 
 for page in "$root"/usr/share/man/man1/*.gz; do
