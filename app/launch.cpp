@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/message_catalogs.h"
 #include "app/open_backend.h"
 #include "core/exit_status.h"
 #include "core/run_stop.h"
@@ -106,6 +107,7 @@ class EnvironmentBackendStarter : public BackendStarter {
 int launch(ProgramFlow& flow, int argc, const char* const* argv) {
   if (!fill_standard_descriptors()) return exit_status::setup_fault;
   install_stop_signals();
+  open_message_catalogs();
   const std::string_view program = flow.program_name();
   Console console(STDOUT_FILENO, STDIN_FILENO, Console::encoding_from_locale());
   Registers registers;

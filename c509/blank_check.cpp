@@ -5,6 +5,7 @@
 #include "c509/commands.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
+#include "core/messages.h"
 
 namespace mova::c509 {
 
@@ -12,13 +13,13 @@ int blank_check(C509Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   const int program_last = run.limits.program_last;
-  console.put_line("イレーズチェック開始\n");
+  console.put_line(tr("イレーズチェック開始\n"));
   enter_program_mode(hw);  // the counter is at the configuration word
 
   const unsigned config = read_word(hw, command::read_data) & 0x1Fu;
   if (config != 0x1F) {
-    console.print(erase_error_header);
-    console.format("configuration word [ %03xH ]\n", config);
+    console.print(tr(erase_error_header));
+    console.format(tr("configuration word [ %03xH ]\n"), config);
     return 1;
   }
   increment_address(hw);
@@ -40,7 +41,7 @@ int blank_check(C509Run& run) {
     console.format("[ ID %01xH ]\r", id);
     const unsigned word = read_word(hw, command::read_data) & 0xFu;
     if (word != 0xF) {
-      console.print(erase_error_header);
+      console.print(tr(erase_error_header));
       console.format("address [ ID %01xH ]  ", id);
       console.format("rom [ %03xH ]\n", word);
       return 1;
@@ -48,8 +49,8 @@ int blank_check(C509Run& run) {
     increment_address(hw);
   }
 
-  console.put_line("イレーズチェック完了\n");
-  console.format("ＯＳＣ校正値 ---- [ %03xH ]\n\n", calibration);
+  console.put_line(tr("イレーズチェック完了\n"));
+  console.format(tr("ＯＳＣ校正値 ---- [ %03xH ]\n\n"), calibration);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "c509/config_word.h"
 #include "core/config_questions.h"
+#include "core/messages.h"
 
 namespace mova::c509 {
 
@@ -10,10 +11,25 @@ namespace {
 // The bar over "ＭＣＬＲ" marks the active-low pin name: "２．" takes four
 // columns on the console and the four letters eight.
 constexpr ConfigQuestion questions[] = {
-    {"", "１．ＯＳＣ設定( LP = 0, XT = 1, INTRC = 2, EXTRC = 3 ) -- ", {0x0, 0x1, 0x2, 0x3}, 4},
-    {"    ________\n", "２．ＭＣＬＲ設定( INT Vdd = 0, Enabled = 1 ) -- ", {0x0, 0x10}, 2},
-    {"", "３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- ", {0x0, 0x04}, 2},
-    {"", "４．コードプロテクト設定( Protected = 0, Protection Off = 1 ) -- ", {0x0, 0x08}, 2},
+    {"",
+     tr_noop("１．ＯＳＣ設定( LP = 0, XT = 1, INTRC = 2, EXTRC = 3 ) -- "),
+     {0x0, 0x1, 0x2, 0x3},
+     4},
+    // TRANSLATORS: the bar over the pin name MCLR of the next prompt (the pin
+    // is active low): as many spaces as come before the name, then one
+    // underscore for each column of the name.
+    {tr_noop("    ________\n"),
+     tr_noop("２．ＭＣＬＲ設定( INT Vdd = 0, Enabled = 1 ) -- "),
+     {0x0, 0x10},
+     2},
+    {"",
+     tr_noop("３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- "),
+     {0x0, 0x04},
+     2},
+    {"",
+     tr_noop("４．コードプロテクト設定( Protected = 0, Protection Off = 1 ) -- "),
+     {0x0, 0x08},
+     2},
 };
 
 }  // namespace

@@ -3,30 +3,33 @@
 #include <memory>
 
 #include "c509/c509_run.h"
+#include "core/messages.h"
 
 namespace mova::c509 {
 
 std::string_view Flow::banner_title() const {
-  return "ＰＩＣ１２Ｃ５０９ シリアルポートライター　  Ｖｒ０．０２";
+  return tr("ＰＩＣ１２Ｃ５０９ シリアルポートライター　  Ｖｒ０．０２");
 }
 
 void Flow::print_usage(Console& console) const {
   static constexpr std::string_view lines[] = {
-      "\n ******* 使用法 ******* \n",
-      "C:>mova509 [ｵﾌﾟｼｮﾝ] [ｵﾌﾟｼｮﾝ] [filename]",
+      // TRANSLATORS: the usage screen's lines; the descriptions of the
+      // options begin in one column, and fit within the 50-column rules.
+      tr_noop("\n ******* 使用法 ******* \n"),
+      tr_noop("C:>mova509 [ｵﾌﾟｼｮﾝ] [ｵﾌﾟｼｮﾝ] [filename]"),
       "--------------------------------------------------",
-      "  filename         プログラム書き込み",
-      "  /v filename      ヴェリファイチェック",
-      "  /r filename      プログラム読みだし",
-      "  /e               イレーズチェック",
-      "  /8               Ｃ５０８モード",
-      "  /d               校正確認表示",
-      "  /cXXX filename   校正値付き書き込み（１６進数）",
-      "（デホルトの入力ファイル名は [XXXXXXXX.hex] です）",
-      "（！ファイルは カレントディレクトリ 内のみです！）",
+      tr_noop("  filename         プログラム書き込み"),
+      tr_noop("  /v filename      ヴェリファイチェック"),
+      tr_noop("  /r filename      プログラム読みだし"),
+      tr_noop("  /e               イレーズチェック"),
+      tr_noop("  /8               Ｃ５０８モード"),
+      tr_noop("  /d               校正確認表示"),
+      tr_noop("  /cXXX filename   校正値付き書き込み（１６進数）"),
+      tr_noop("（デホルトの入力ファイル名は [XXXXXXXX.hex] です）"),
+      tr_noop("（！ファイルは カレントディレクトリ 内のみです！）"),
       "--------------------------------------------------",
   };
-  for (std::string_view line : lines) console.put_line(line);
+  for (std::string_view line : lines) console.put_line(tr(line));
 }
 
 int Flow::run_operation(Session& session) {

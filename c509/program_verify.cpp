@@ -14,6 +14,7 @@
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/hex_reader.h"
+#include "core/messages.h"
 #include "core/write_and_verify.h"
 
 namespace mova::c509 {
@@ -42,13 +43,13 @@ void report(Console& console, std::string_view header, Area area, unsigned index
       report_mismatch(console, header, static_cast<int>(index), compared.file, compared.rom, 4);
       break;
     case Area::id:
-      console.print(header);
+      console.print(tr(header));
       console.format("address [ ID %02xH ]  ", index);
       console.format("file [ %02xH ]  ", static_cast<unsigned>(compared.file));
       console.format("rom [ %02xH ]\n", static_cast<unsigned>(compared.rom));
       break;
     case Area::config:
-      console.print(header);
+      console.print(tr(header));
       console.print("address [ 0fffH ]  ");
       console.format("file [ %04xH ]  ", static_cast<unsigned>(compared.file | config_unused_bits));
       console.format("rom [ %04xH ]\n", static_cast<unsigned>(compared.rom | config_unused_bits));
@@ -134,11 +135,12 @@ struct StageTexts {
   std::string_view config;
 };
 
-constexpr StageTexts write_texts = {"プログラムコード書き込み\n", "ＩＤデータ書き込み\n",
-                                    "コンフィグワード書き込み\n"};
-constexpr StageTexts verify_texts = {"\nプログラムコードヴェリファイ\n",
-                                     "ＩＤデータヴェリファイチェック\n",
-                                     "コンフィグヴェリファイチェック\n"};
+constexpr StageTexts write_texts = {tr_noop("プログラムコード書き込み\n"),
+                                    tr_noop("ＩＤデータ書き込み\n"),
+                                    tr_noop("コンフィグワード書き込み\n")};
+constexpr StageTexts verify_texts = {tr_noop("\nプログラムコードヴェリファイ\n"),
+                                     tr_noop("ＩＤデータヴェリファイチェック\n"),
+                                     tr_noop("コンフィグヴェリファイチェック\n")};
 
 // Program words up to program_last, ID words, then the configuration word,
 // each pass only when the image holds its area.
@@ -147,15 +149,15 @@ int run_stage(C509Run& run, Passes& passes, const StageTexts& texts, int program
   const ProgramImage& image = run.image;
   passes.start();
   if (image.has_program) {
-    console.print(texts.program);
+    console.print(tr(texts.program));
     if (!passes.program(program_last)) return 1;
   }
   if (image.has_config) {
-    console.print(texts.ids);
+    console.print(tr(texts.ids));
     if (!passes.ids()) return 1;
   }
   if (image.has_program && image.has_config_word) {
-    console.print(texts.config);
+    console.print(tr(texts.config));
     if (!passes.config()) return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/hex_writer.h"
+#include "core/messages.h"
 
 namespace mova::c509 {
 
@@ -12,10 +13,10 @@ int read_out(C509Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   ProgramImage& image = run.image;
-  console.put_line("プログラムリード\n");
+  console.put_line(tr("プログラムリード\n"));
   enter_program_mode(hw);
   image.config_word = read_word(hw, command::read_data);
-  console.put_line("[configuration word]");
+  console.put_line(tr("[configuration word]"));
   increment_address(hw);
   for (int address = 0; address <= run.limits.program_last; ++address) {
     print_progress(console, address);

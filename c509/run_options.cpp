@@ -1,6 +1,7 @@
 #include "c509/run_options.h"
 
 #include "core/hex_digit.h"
+#include "core/messages.h"
 #include "core/option_rules.h"
 
 namespace mova::c509 {
@@ -8,18 +9,18 @@ namespace mova::c509 {
 std::int16_t parse_cal_value(std::string_view argument, Console& console) {
   const std::string_view digits = argument.size() > 2 ? argument.substr(2) : std::string_view{};
   if (digits.empty()) {
-    console.put_line("Ｃオプションに値が有りません");
+    console.put_line(tr("Ｃオプションに値が有りません"));
     return -1;
   }
   int value = 0;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     const int digit = hex_digit_value(digits[i]);
     if (digit < 0) {
-      console.put_line("Ｃオプションに１６進数値以外が有ります");
+      console.put_line(tr("Ｃオプションに１６進数値以外が有ります"));
       return -1;
     }
     if (i == 3) {
-      console.put_line("Ｃオプションの値の桁が多すぎます");
+      console.put_line(tr("Ｃオプションの値の桁が多すぎます"));
       return -1;
     }
     value = value * 16 + digit;
@@ -32,12 +33,12 @@ bool take_option(std::string_view argument, RunOptions& options, Console& consol
   const bool operation_set = options.opt_cal_value || options.opt_show_cal ||
                              options.opt_blank_check || options.opt_read || options.opt_verify;
   const OptionRule rules[] = {
-      {'8', &options.opt_c508, options.opt_c508, "８オプションが重複しています！"},
-      {'c', &options.opt_cal_value, operation_set, "Ｃオプションが重複しています！"},
-      {'d', &options.opt_show_cal, operation_set, "Ｄオプションが重複しています！"},
-      {'e', &options.opt_blank_check, operation_set, "ｅオプションが重複しています！"},
-      {'r', &options.opt_read, operation_set, "ｒオプションが重複しています！"},
-      {'v', &options.opt_verify, operation_set, "ｖオプションが重複しています！"},
+      {'8', &options.opt_c508, options.opt_c508, tr_noop("８オプションが重複しています！")},
+      {'c', &options.opt_cal_value, operation_set, tr_noop("Ｃオプションが重複しています！")},
+      {'d', &options.opt_show_cal, operation_set, tr_noop("Ｄオプションが重複しています！")},
+      {'e', &options.opt_blank_check, operation_set, tr_noop("ｅオプションが重複しています！")},
+      {'r', &options.opt_read, operation_set, tr_noop("ｒオプションが重複しています！")},
+      {'v', &options.opt_verify, operation_set, tr_noop("ｖオプションが重複しています！")},
       {'t', &options.opt_timer_test, false, ""},
   };
   const char letter = option_letter(argument);

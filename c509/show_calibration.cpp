@@ -3,6 +3,7 @@
 #include "c509/c509_run.h"
 #include "c509/commands.h"
 #include "core/frames.h"
+#include "core/messages.h"
 
 namespace mova::c509 {
 
@@ -12,7 +13,7 @@ int show_calibration(C509Run& run) {
   restart_program_mode(hw);  // the counter is at 0xFFF
   for (int i = 0; i <= run.limits.program_last; ++i) increment_address(hw);
   const unsigned calibration = read_word(hw, command::read_data) & 0xFFFu;
-  run.session.console.format("\nＯＳＣ校正値 ---- [ %03xH ]\n\n", calibration);
+  run.session.console.format(tr("\nＯＳＣ校正値 ---- [ %03xH ]\n\n"), calibration);
   return 0;
 }
 

@@ -16,7 +16,7 @@ void print_progress(Console& console, int address) {
 
 void report_mismatch(Console& console, std::string_view header, int address, unsigned file_value,
                      unsigned rom_value, int digits) {
-  console.print(header);
+  console.print(tr(header));
   print_address_piece(console, address);
   console.format("file [ %0*xH ]  ", digits, file_value);
   console.format("rom [ %0*xH ]\n", digits, rom_value);
@@ -24,7 +24,7 @@ void report_mismatch(Console& console, std::string_view header, int address, uns
 
 void report_not_blank(Console& console, std::string_view header, int address, unsigned rom_value,
                       int digits) {
-  console.print(header);
+  console.print(tr(header));
   print_address_piece(console, address);
   console.format("rom [ %0*xH ]\n", digits, rom_value);
 }

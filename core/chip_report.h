@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/messages.h"
 
 namespace mova {
 
-inline constexpr std::string_view write_error_header = "書き込みＥｒｒ発生！\n";
-inline constexpr std::string_view verify_error_header = "ヴェリファイＥｒｒ発生！\n";
-inline constexpr std::string_view erase_error_header = "イレース Ｅｒｒ発生！\n";
+inline constexpr std::string_view write_error_header = tr_noop("書き込みＥｒｒ発生！\n");
+inline constexpr std::string_view verify_error_header = tr_noop("ヴェリファイＥｒｒ発生！\n");
+inline constexpr std::string_view erase_error_header = tr_noop("イレース Ｅｒｒ発生！\n");
 
 // "[ %04xH ]\r" before the work on an address: each address overwrites the
 // previous one on the same console line.

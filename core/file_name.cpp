@@ -1,5 +1,7 @@
 #include "core/file_name.h"
 
+#include "core/messages.h"
+
 namespace mova {
 
 namespace {
@@ -26,7 +28,7 @@ bool cut_is_clean(std::string_view argument, std::size_t length, Console::Encodi
 bool take_file_name(std::string_view argument, FileArgument& file, Console& console) {
   bool good = true;
   if (file.has_file_name) {
-    console.put_line("ファイル名が複数有ります！");
+    console.put_line(tr("ファイル名が複数有ります！"));
     good = false;
   }
   file.has_file_name = true;
@@ -36,7 +38,7 @@ bool take_file_name(std::string_view argument, FileArgument& file, Console& cons
   // An empty name would make a hidden ".hex".
   if (base_length > 8 || base_length == 0 || argument.find('/') != std::string_view::npos ||
       (dot != std::string_view::npos && !cut_is_clean(argument, longest_name, console.encoding()))) {
-    console.put_line("ファイル名に誤りが有ります！");
+    console.put_line(tr("ファイル名に誤りが有ります！"));
     return false;
   }
   if (dot != std::string_view::npos) {

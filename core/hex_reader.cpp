@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/hex_digit.h"
+#include "core/messages.h"
 #include "core/text_line.h"
 
 namespace mova {
@@ -71,39 +72,40 @@ std::string_view record_error_message(RecordOutcome outcome) {
     case RecordOutcome::end_of_data:
       return {};
     case RecordOutcome::no_colon:
-      return "’：’が有りません！";
+      return tr_noop("’：’が有りません！");
     case RecordOutcome::cut_in_length:
-      return "ファイル異常：０１；";
+      // TRANSLATORS: the numbered faults keep their numbers in every language.
+      return tr_noop("ファイル異常：０１；");
     case RecordOutcome::no_data:
-      return "書き込みデータが有りません！";
+      return tr_noop("書き込みデータが有りません！");
     case RecordOutcome::cut_in_address:
-      return "ファイル異常：０２；";
+      return tr_noop("ファイル異常：０２；");
     case RecordOutcome::not_ascending:
-      return "ファイル異常：０３；";
+      return tr_noop("ファイル異常：０３；");
     case RecordOutcome::outside_map:
-      return "ファイル異常：０４；";
+      return tr_noop("ファイル異常：０４；");
     case RecordOutcome::too_many_id_words:
-      return "ファイル異常：０５Ａ；";
+      return tr_noop("ファイル異常：０５Ａ；");
     case RecordOutcome::outside_config:
-      return "ファイル異常：０５；";
+      return tr_noop("ファイル異常：０５；");
     case RecordOutcome::config_word_count:
-      return "ファイル異常：０６Ａ；";
+      return tr_noop("ファイル異常：０６Ａ；");
     case RecordOutcome::outside_last_area:
-      return "ファイル異常：０６；";
+      return tr_noop("ファイル異常：０６；");
     case RecordOutcome::cut_in_word_digit_1:
-      return "ファイル異常：０７；";
+      return tr_noop("ファイル異常：０７；");
     case RecordOutcome::cut_in_word_digit_2:
-      return "ファイル異常：０８；";
+      return tr_noop("ファイル異常：０８；");
     case RecordOutcome::cut_in_word_digit_3:
-      return "ファイル異常：０９；";
+      return tr_noop("ファイル異常：０９；");
     case RecordOutcome::cut_in_word_digit_4:
-      return "ファイル異常：１０；";
+      return tr_noop("ファイル異常：１０；");
     case RecordOutcome::program_overrun:
-      return "ファイル異常：１１；";
+      return tr_noop("ファイル異常：１１；");
     case RecordOutcome::config_overrun:
-      return "ファイル異常：１２；";
+      return tr_noop("ファイル異常：１２；");
     case RecordOutcome::last_area_overrun:
-      return "ファイル異常：１３；";
+      return tr_noop("ファイル異常：１３；");
   }
   return {};
 }
@@ -177,18 +179,18 @@ namespace {
 void print_summary(Console& console, const ProgramImage& image, const DeviceLimits& limits,
                    const HexLoadOptions& options) {
   // The name is shown as it was typed, in the console's own encoding.
-  console.print("データファイル ------ [ ");
+  console.print(tr("データファイル ------ [ "));
   console.print_native(options.file_name);
   console.print(" ]\n\n");
   if (limits.map == MemoryMap::pic16f84) {
-    if (image.has_program) console.format("    code --- [%5d] step\n", image.program_end + 1);
+    if (image.has_program) console.format(tr("    code --- [%5d] step\n"), image.program_end + 1);
     if (image.has_data) {
-      console.format("    data --- [%5d] Byt\n", image.data_end - limits.data_base + 1);
+      console.format(tr("    data --- [%5d] Byt\n"), image.data_end - limits.data_base + 1);
     }
   } else {
-    if (image.has_program) console.format("    code ----- [%5d] step\n", image.program_end + 1);
+    if (image.has_program) console.format(tr("    code ----- [%5d] step\n"), image.program_end + 1);
     if (image.has_config) {
-      console.format("    ID data -- [%5d] Byt\n", image.config_end - limits.program_last);
+      console.format(tr("    ID data -- [%5d] Byt\n"), image.config_end - limits.program_last);
     }
   }
   // A file whose program data is a single word at address 0 is taken for
@@ -263,7 +265,7 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     const RecordOutcome outcome = parse_hex_record(line, image, limits, reader);
     if (outcome == RecordOutcome::end_of_data) break;
     if (outcome != RecordOutcome::stored) {
-      console.put_line(record_error_message(outcome));
+      console.put_line(tr(record_error_message(outcome)));
       session.abort_flag = true;
       break;
     }
@@ -277,7 +279,7 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
   // not a HEX file) would otherwise be "written" or "verified" as if it were
   // a program.
   if (!image.has_program && !image.has_config && !image.has_data && !image.has_config_word) {
-    console.put_line(record_error_message(RecordOutcome::no_data));
+    console.put_line(tr(record_error_message(RecordOutcome::no_data)));
     session.abort_flag = true;
     return 1;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/messages.h"
+
 namespace mova {
 
 namespace {
@@ -103,7 +105,7 @@ int flush_out_line(HexOutput& output) {
   append_out_char(output.line, '\0');
   output.line.out_length = 0;
   if (std::fputs(output.line.out_line, output.hex_stream) == EOF) {
-    output.console.put_line("ファイルライトエラー！");
+    output.console.put_line(tr("ファイルライトエラー！"));
     return 1;
   }
   ++output.lines_written;
@@ -113,13 +115,13 @@ int flush_out_line(HexOutput& output) {
 
 int write_hex_file(std::FILE* hex_stream, const ProgramImage& image, const DeviceLimits& limits,
                    Console& console) {
-  console.put_line("\nプログラムデータファイル作成");
+  console.put_line(tr("\nプログラムデータファイル作成"));
   HexOutput output(hex_stream, console);
   if (write_areas(output, image, limits) != 0) return 1;
   // A buffered stream may refuse the last lines only now; a file that did
   // not reach the disk in full is not a file written.
   if (std::fflush(hex_stream) != 0 || std::ferror(hex_stream) != 0) {
-    console.put_line("ファイルライトエラー！");
+    console.put_line(tr("ファイルライトエラー！"));
     return 1;
   }
   return 0;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/messages.h"
+
 namespace mova {
 
 char option_letter(std::string_view argument) {
@@ -14,13 +16,13 @@ bool apply_option(char letter, std::span<const OptionRule> rules, Console& conso
   for (const OptionRule& rule : rules) {
     if (rule.letter != letter) continue;
     if (rule.refused) {
-      console.put_line(rule.message);
+      console.put_line(tr(rule.message));
       return false;
     }
     *rule.flag = true;
     return true;
   }
-  console.put_line("無効なオプションが有ります！");
+  console.put_line(tr("無効なオプションが有ります！"));
   return false;
 }
 

@@ -1,10 +1,14 @@
 #include "core/run_flow.h"
 
+#include <string>
+
 #include "core/confirm.h"
 #include "core/exit_status.h"
+#include "core/messages.h"
 #include "core/run_stop.h"
 #include "core/settings.h"
 #include "core/timer_test.h"
+#include "core/version.h"
 
 namespace mova {
 
@@ -16,7 +20,7 @@ int finish_files(Session& session, int status) {
   if (!session.files.close_all_files()) {
     // An operation that stopped has reported its own failure, a write error
     // seen by the HEX writer included; the message is not repeated.
-    if (status == exit_status::completed) session.console.put_line("ファイルライトエラー！");
+    if (status == exit_status::completed) session.console.put_line(tr("ファイルライトエラー！"));
     return exit_status::failed;
   }
   if (status == exit_status::completed) session.files.keep_output();
@@ -48,48 +52,71 @@ bool open_files(ProgramFlow& flow, Session& session) {
   FileArgument& file = flow.file_argument();
   if (flow.needs_input_file()) {
     if (!file.has_file_name) {
-      console.put_line("ファイル名が有りません！");
+      console.put_line(tr("ファイル名が有りません！"));
       return false;
     }
     if (!session.files.open_input(file.file_name)) {
-      console.put_line("入力ファイルがオープンできません！");
+      console.put_line(tr("入力ファイルがオープンできません！"));
       return false;
     }
   }
   if (flow.wants_output_file()) {
     if (!file.has_file_name) {
-      console.put_line("ファイル名が有りません！");
+      console.put_line(tr("ファイル名が有りません！"));
       return false;
     }
     switch (session.files.create_output(file.file_name)) {
       case OutputOpen::opened:
         break;
       case OutputOpen::exists:
-        console.put_line("ファイル名が重複しています！");
+        console.put_line(tr("ファイル名が重複しています！"));
         return false;
       case OutputOpen::failed:
-        console.put_line("出力力ファイルがオープンできません！");
+        console.put_line(tr("出力力ファイルがオープンできません！"));
         return false;
     }
   }
   if (!session.files.open_settings()) {
-    console.put_line("初期化ファイルがオープンできません！");
+    console.put_line(tr("初期化ファイルがオープンできません！"));
     return false;
   }
   if (flow.refuses_file_name() && file.has_file_name) {
-    console.put_line("無効なオプションが有ります！");
+    console.put_line(tr("無効なオプションが有ります！"));
     return false;
   }
   return true;
 }
 
+// --help and --version, the first things a Linux user tries, are taken only
+// as the sole argument: among other arguments they are read as file names,
+// as every argument not beginning with '/' is. Neither opens a file or
+// starts the port.
+enum class InfoRequest { none, help, version };
+
+InfoRequest info_request(int argc, const char* const* argv) {
+  if (argc != 2) return InfoRequest::none;
+  const std::string_view argument = argv[1];
+  if (argument == "--help") return InfoRequest::help;
+  if (argument == "--version") return InfoRequest::version;
+  return InfoRequest::none;
+}
+
+void print_version(const ProgramFlow& flow, Console& console) {
+  std::string line(flow.program_name());
+  line += " (";
+  line += package_name();
+  line += ") ";
+  line += package_version();
+  console.put_line(line);
+}
+
 int run_timer_test_dialog(Session& session) {
   Console& console = session.console;
   session.files.close_all_files();
-  console.put_line("＊ 書き込みタイマーテストモード ＊\n");
-  console.put_line("警告：ライターにＰＩＣを絶対にセットしないでください破損します！\n");
-  console.put_line("約１０秒で終了すればタイマー設定値はＯＫです。\n");
-  if (!confirm(console, "テスト実行は １，中止は ０ ---- ")) return exit_status::failed;
+  console.put_line(tr("＊ 書き込みタイマーテストモード ＊\n"));
+  console.put_line(tr("警告：ライターにＰＩＣを絶対にセットしないでください破損します！\n"));
+  console.put_line(tr("約１０秒で終了すればタイマー設定値はＯＫです。\n"));
+  if (!confirm(console, tr("テスト実行は １，中止は ０ ---- "))) return exit_status::failed;
   timer_test(session.hw, console);
   return exit_status::completed;
 }
@@ -97,10 +124,19 @@ int run_timer_test_dialog(Session& session) {
 int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& session,
                 BackendStarter& starter) {
   Console& console = session.console;
+  const InfoRequest request = info_request(argc, argv);
+  if (request == InfoRequest::version) {
+    print_version(flow, console);
+    return exit_status::completed;
+  }
   console.put_line(flow.banner_title());
   console.put_line(credit_line);
   console.put_line("");
 
+  if (request == InfoRequest::help) {
+    flow.print_usage(console);
+    return exit_status::completed;
+  }
   if (argc - 1 < 1 || argc - 1 > 3) {
     flow.print_usage(console);
     lines_off(session.hw);

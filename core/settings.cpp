@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/messages.h"
+
 namespace mova {
 
 std::uint16_t decimal_value(std::string_view digits) {
@@ -25,7 +27,8 @@ int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& co
   }
   if (gathered == 0) return 1;
   const std::uint16_t timer_base = decimal_value(std::string_view(digits, gathered));
-  console.format("タイマー基準値 ------ [ %5u ]\n", static_cast<unsigned>(timer_base));
+  // TRANSLATORS: the bracket lines up with that of the data file's line.
+  console.format(tr("タイマー基準値 ------ [ %5u ]\n"), static_cast<unsigned>(timer_base));
   line_record.unit_delay_count = timer_base;
   line_record.bit_delay_count =
       static_cast<std::int16_t>(timer_base < 10 ? 1 : timer_base / 10);

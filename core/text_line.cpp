@@ -1,5 +1,7 @@
 #include "core/text_line.h"
 
+#include "core/messages.h"
+
 namespace mova {
 
 unsigned read_text_line(std::FILE* stream, LineBuffer& buffer, Console& console, bool& abort_flag) {
@@ -8,13 +10,13 @@ unsigned read_text_line(std::FILE* stream, LineBuffer& buffer, Console& console,
   while (true) {
     const int c = std::fgetc(stream);
     if (c == EOF && std::ferror(stream) != 0) {
-      console.put_line("ファイルリードエラー！");
+      console.put_line(tr("ファイルリードエラー！"));
       abort_flag = true;
     }
     if (abort_flag) return count;
     if (cr_seen) {
       if (c != '\n') {
-        console.put_line("ＬＦコードが有りません！");
+        console.put_line(tr("ＬＦコードが有りません！"));
         abort_flag = true;
       }
       return count;
@@ -37,7 +39,7 @@ unsigned read_text_line(std::FILE* stream, LineBuffer& buffer, Console& console,
     ++count;
     if (count == LineBuffer::capacity + 1) {
       buffer.text[count] = '\0';
-      console.put_line("１行のデータが長すぎます！");
+      console.put_line(tr("１行のデータが長すぎます！"));
       abort_flag = true;
       return count;
     }

@@ -1,11 +1,12 @@
 #include "core/write_and_verify.h"
 
 #include "core/confirm.h"
+#include "core/messages.h"
 
 namespace mova {
 
 bool confirm_write(Console& console) {
-  return confirm(console, "書き込み実行は １，中止は ０ ---- ");
+  return confirm(console, tr("書き込み実行は １，中止は ０ ---- "));
 }
 
 void pause_after_writing(Hardware& hw) {
@@ -14,12 +15,12 @@ void pause_after_writing(Hardware& hw) {
 }
 
 void note_protected_areas_checked(Console& console) {
-  console.put_line("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）");
+  console.put_line(tr("（コードプロテクト設定のため、保護領域は書き込み時に照合済みです）"));
 }
 
 void print_run_complete(Console& console, bool verify_only) {
-  console.put_line(verify_only ? "\nプログラムデータヴェリファイ完了\n"
-                               : "\nプログラムデータ書き込み完了\n");
+  console.put_line(tr(verify_only ? tr_noop("\nプログラムデータヴェリファイ完了\n")
+                                  : tr_noop("\nプログラムデータ書き込み完了\n")));
 }
 
 }  // namespace mova

@@ -2,6 +2,7 @@
 
 #include "core/chip_report.h"
 #include "core/frames.h"
+#include "core/messages.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
 #include "f84/config_area.h"
@@ -12,7 +13,7 @@ namespace mova::f84 {
 namespace {
 
 // The ID/configuration check spells the header with ズ.
-constexpr std::string_view config_erase_error_header = "イレーズ Ｅｒｒ発生！\n";
+constexpr std::string_view config_erase_error_header = tr_noop("イレーズ Ｅｒｒ発生！\n");
 
 struct ErasedValue {
   std::uint16_t mask;
@@ -38,7 +39,7 @@ int check_erased(F84Run& run, std::string_view header, int address, std::uint16_
 
 int blank_check_area(F84Run& run, std::string_view heading, int first, int last,
                      std::uint8_t read_command, ErasedValue erased) {
-  run.session.console.print(heading);
+  run.session.console.print(tr(heading));
   return area_pass(run, first, last, [&](int address) {
     return check_erased(run, erase_error_header, address, read_word(run.session.hw, read_command),
                         erased);
@@ -48,19 +49,19 @@ int blank_check_area(F84Run& run, std::string_view heading, int first, int last,
 }  // namespace
 
 int blank_check_program(F84Run& run) {
-  return blank_check_area(run, "プログラムイレーズチェック\n", 0, run.limits.program_last,
+  return blank_check_area(run, tr_noop("プログラムイレーズチェック\n"), 0, run.limits.program_last,
                           command::read_program_data, erased_program_word);
 }
 
 int blank_check_data(F84Run& run) {
-  return blank_check_area(run, "データイレーズチェック\n", run.limits.data_base,
+  return blank_check_area(run, tr_noop("データイレーズチェック\n"), run.limits.data_base,
                           run.limits.data_last, command::read_data_memory, erased_data_byte);
 }
 
 int blank_check_config(F84Run& run) {
   Hardware& hw = run.session.hw;
   const DeviceLimits& limits = run.limits;
-  run.session.console.print("ＩＤコンフィグイレーズチェック\n");
+  run.session.console.print(tr("ＩＤコンフィグイレーズチェック\n"));
   load_word(hw, command::load_configuration, 0);
   return area_pass(run, limits.config_base, limits.config_last, [&](int address) {
     const ConfigLocation location = config_location(limits, address);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/config_questions.h"
+#include "core/messages.h"
 
 namespace mova::f84 {
 
@@ -17,15 +18,22 @@ constexpr std::uint16_t pwrte_bit = 0x0008;
 int config_dialog(Console& console, ProgramImage& image, const DeviceLimits& limits,
                   const ChipMode& mode) {
   const ConfigQuestion questions[] = {
-      {"", "　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- ", {0, 1, 2, 3}, 4},
       {"",
-       mode.pwrte_active_high ? "　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- "
-                              : "　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- ",
+       tr_noop("　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- "),
+       {0, 1, 2, 3},
+       4},
+      {"",
+       mode.pwrte_active_high
+           ? tr_noop("　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- ")
+           : tr_noop("　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- "),
        {0, pwrte_bit},
        2},
-      {"", "　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- ", {0, wdte_bit}, 2},
       {"",
-       "　４．コードプロテクト設定( protected = 0, protection off = 1 ) -- ",
+       tr_noop("　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- "),
+       {0, wdte_bit},
+       2},
+      {"",
+       tr_noop("　４．コードプロテクト設定( protected = 0, protection off = 1 ) -- "),
        {0, mode.code_protect_bits},
        2},
   };
@@ -44,7 +52,7 @@ void print_config_word(Console& console, std::uint16_t word, const ChipMode& mod
   static constexpr std::string_view oscillators[] = {"      [ LP_OSC ]", "      [ XT_OSC ]",
                                                      "      [ HS_OSC ]", "      [ RC_OSC ]"};
   const bool pwrt_enabled = ((word & pwrte_bit) != 0) == mode.pwrte_active_high;
-  console.put_line("    Cnfiguration word");
+  console.put_line(tr("    Cnfiguration word"));
   console.put_line(oscillators[word & osc_bits]);
   console.put_line(pwrt_enabled ? "      [ PWRT Enabled ]" : "      [ PWRT Disabled ]");
   console.put_line((word & wdte_bit) != 0 ? "      [ WDT Enabled ]" : "      [ WDT Disabled ]");

@@ -1,6 +1,7 @@
 #include "core/chip_report.h"
 #include "core/confirm.h"
 #include "core/frames.h"
+#include "core/messages.h"
 #include "f84/address_walk.h"
 #include "f84/blank_checks.h"
 #include "f84/commands.h"
@@ -12,7 +13,7 @@ namespace mova::f84 {
 
 namespace {
 
-constexpr std::string_view erase_prompt = "実行は １，中止は ０ ---- ";
+constexpr std::string_view erase_prompt = tr_noop("実行は １，中止は ０ ---- ");
 
 int erase_program_half(F84Run& run) {
   Hardware& hw = run.session.hw;
@@ -22,7 +23,7 @@ int erase_program_half(F84Run& run) {
   if (blank_check_program(run) != 0) return 1;
   restart_program_mode(hw);
   if (blank_check_config(run) != 0) return 1;
-  run.session.console.put_line("プログラム＆ＩＤコンフィグイレーズ 完了");
+  run.session.console.put_line(tr("プログラム＆ＩＤコンフィグイレーズ 完了"));
   return 0;
 }
 
@@ -46,7 +47,7 @@ int erase_data_half(F84Run& run) {
   if (stopped != 0) return 1;
   restart_program_mode(hw);
   if (blank_check_data(run) != 0) return 1;
-  console.put_line("データメモリーイレーズ完了");
+  console.put_line(tr("データメモリーイレーズ完了"));
   return 0;
 }
 
@@ -56,11 +57,11 @@ int erase_data_half(F84Run& run) {
 // when both were confirmed and both ended blank.
 int erase_chip(F84Run& run) {
   Console& console = run.session.console;
-  console.print("\nプログラム＆ＩＤコンフィグイレーズ \n");
-  const bool program_half = confirm(console, erase_prompt);
+  console.print(tr("\nプログラム＆ＩＤコンフィグイレーズ \n"));
+  const bool program_half = confirm(console, tr(erase_prompt));
   if (program_half && erase_program_half(run) != 0) return 1;
-  console.print("\nデータメモリーイレーズ \n");
-  if (!confirm(console, erase_prompt)) return 1;
+  console.print(tr("\nデータメモリーイレーズ \n"));
+  if (!confirm(console, tr(erase_prompt))) return 1;
   if (erase_data_half(run) != 0) return 1;
   return program_half ? 0 : 1;
 }

@@ -2,30 +2,33 @@
 
 #include <memory>
 
+#include "core/messages.h"
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
 
 std::string_view Flow::banner_title() const {
-  return "ＰＩＣ１６Ｆ８４ シリアルポートライター　    Ｖｒ０．０２";
+  return tr("ＰＩＣ１６Ｆ８４ シリアルポートライター　    Ｖｒ０．０２");
 }
 
 void Flow::print_usage(Console& console) const {
   static constexpr std::string_view lines[] = {
-      "\n ******* 使用法 ******* \n",
-      "C:>movaf84 [ｵﾌﾟｼｮﾝ] [ｵﾌﾟｼｮﾝ] [filename]",
+      // TRANSLATORS: the usage screen's lines; the descriptions of the
+      // options begin in one column, and fit within the 50-column rules.
+      tr_noop("\n ******* 使用法 ******* \n"),
+      tr_noop("C:>movaf84 [ｵﾌﾟｼｮﾝ] [ｵﾌﾟｼｮﾝ] [filename]"),
       "--------------------------------------------------",
-      "  filename     プログラム書き込み",
-      "  /v filename  ヴェリファイチェック",
-      "  /r filename  プログラム読みだし",
-      "  /e           チップイレーズ",
-      "  /a\t     Ｆ８４Ａ モード",
-      "  /c\t     Ｃ８４   モード",
-      "（デホルトの入力ファイル名は [XXXXXXXX.hex] です）",
-      "（！ファイルは カレントディレクトリ 内のみです！）",
+      tr_noop("  filename     プログラム書き込み"),
+      tr_noop("  /v filename  ヴェリファイチェック"),
+      tr_noop("  /r filename  プログラム読みだし"),
+      tr_noop("  /e           チップイレーズ"),
+      tr_noop("  /a\t     Ｆ８４Ａ モード"),
+      tr_noop("  /c\t     Ｃ８４   モード"),
+      tr_noop("（デホルトの入力ファイル名は [XXXXXXXX.hex] です）"),
+      tr_noop("（！ファイルは カレントディレクトリ 内のみです！）"),
       "--------------------------------------------------",
   };
-  for (std::string_view line : lines) console.put_line(line);
+  for (std::string_view line : lines) console.put_line(tr(line));
 }
 
 int Flow::run_operation(Session& session) {

@@ -1,5 +1,6 @@
 #include "core/frames.h"
 #include "core/hex_writer.h"
+#include "core/messages.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
 #include "f84/compare_masks.h"
@@ -19,7 +20,7 @@ void read_chip(F84Run& run) {
   const DeviceLimits& limits = run.limits;
   ProgramImage& image = run.image;
 
-  console.put_line("プログラムリード");
+  console.put_line(tr("プログラムリード"));
   enter_program_mode(hw);
   area_pass(run, 0, limits.program_last, [&](int address) {
     image.program_cells[address] = read_word(hw, command::read_program_data);
@@ -27,7 +28,7 @@ void read_chip(F84Run& run) {
   });
 
   // After a fresh entry the counter is at 0, which is data byte 0.
-  console.put_line("データメモリーリード");
+  console.put_line(tr("データメモリーリード"));
   restart_program_mode(hw);
   area_pass(run, limits.data_base, limits.data_last, [&](int address) {
     const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
@@ -35,7 +36,7 @@ void read_chip(F84Run& run) {
     return 0;
   });
 
-  console.print("ＩＤコンフィグリード\n");
+  console.print(tr("ＩＤコンフィグリード\n"));
   restart_program_mode(hw);
   load_word(hw, command::load_configuration, 0);
   area_pass(run, limits.config_base, limits.config_last, [&](int address) {

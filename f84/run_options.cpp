@@ -1,5 +1,6 @@
 #include "f84/run_options.h"
 
+#include "core/messages.h"
 #include "core/option_rules.h"
 
 namespace mova::f84 {
@@ -8,11 +9,11 @@ bool take_option(std::string_view argument, RunOptions& options, Console& consol
   const bool operation_set = options.opt_erase || options.opt_read || options.opt_verify;
   const bool mode_set = options.opt_f84a || options.opt_c84;
   const OptionRule rules[] = {
-      {'a', &options.opt_f84a, mode_set, "Ａオプションが重複しています！"},
-      {'c', &options.opt_c84, mode_set, "Ｃオプションが重複しています！"},
-      {'e', &options.opt_erase, operation_set, "ｅオプションが重複しています！"},
-      {'r', &options.opt_read, operation_set, "ｒオプションが重複しています！"},
-      {'v', &options.opt_verify, operation_set, "ｖオプションが重複しています！"},
+      {'a', &options.opt_f84a, mode_set, tr_noop("Ａオプションが重複しています！")},
+      {'c', &options.opt_c84, mode_set, tr_noop("Ｃオプションが重複しています！")},
+      {'e', &options.opt_erase, operation_set, tr_noop("ｅオプションが重複しています！")},
+      {'r', &options.opt_read, operation_set, tr_noop("ｒオプションが重複しています！")},
+      {'v', &options.opt_verify, operation_set, tr_noop("ｖオプションが重複しています！")},
       {'t', &options.opt_timer_test, false, ""},
   };
   return apply_option(option_letter(argument), rules, console);

@@ -1,6 +1,7 @@
 #include "f84/verify_passes.h"
 
 #include "core/frames.h"
+#include "core/messages.h"
 #include "core/write_and_verify.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
@@ -17,7 +18,7 @@ int program_verify(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   restart_program_mode(hw);
-  console.print("\nプログラムコードヴェリファイ\n");
+  console.print(tr("\nプログラムコードヴェリファイ\n"));
   return area_pass(run, 0, run.image.program_end, [&](int address) {
     const std::uint16_t read_back = read_word(hw, command::read_program_data);
     return check_word(console, Stage::verify, address, run.image.program_cells[address], read_back,
@@ -31,7 +32,7 @@ int data_verify(F84Run& run) {
   Hardware& hw = run.session.hw;
   const int base = run.limits.data_base;
   restart_program_mode(hw);
-  console.print("ＥＥＰＲＯＭデータヴェリファイ\n");
+  console.print(tr("ＥＥＰＲＯＭデータヴェリファイ\n"));
   return area_pass(run, base, run.image.data_end, [&](int address) {
     const std::uint16_t read_back = read_word(hw, command::read_data_memory);
     return check_word(console, Stage::verify, address, run.image.data_cells[address - base],
@@ -45,7 +46,7 @@ int config_verify(F84Run& run) {
   Hardware& hw = run.session.hw;
   const DeviceLimits& limits = run.limits;
   restart_program_mode(hw);
-  console.print("ＩＤ，コンフィグワードヴェリファイ\n");
+  console.print(tr("ＩＤ，コンフィグワードヴェリファイ\n"));
   load_word(hw, command::load_configuration, 0);
   return walk_addresses(run, limits.config_base, run.image.config_end, [&](int address) {
     const ConfigLocation location = config_location(limits, address);

@@ -1,6 +1,7 @@
 #include "f84/write_passes.h"
 
 #include "core/frames.h"
+#include "core/messages.h"
 #include "core/write_and_verify.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
@@ -32,7 +33,7 @@ std::uint16_t write_word(F84Run& run, std::uint8_t load_command, std::uint8_t re
 int program_pass(F84Run& run) {
   Console& console = run.session.console;
   const ProgramImage& image = run.image;
-  console.put_line("プログラムコード書き込み");
+  console.put_line(tr("プログラムコード書き込み"));
   erase_program_and_config(run);
   restart_program_mode(run.session.hw);
   return area_pass(run, 0, image.program_end, [&](int address) {
@@ -50,7 +51,7 @@ int data_pass(F84Run& run) {
   Console& console = run.session.console;
   const ProgramImage& image = run.image;
   const int base = run.limits.data_base;
-  console.put_line("ＥＥ-ＰＲＯＭデータ書き込み");
+  console.put_line(tr("ＥＥ-ＰＲＯＭデータ書き込み"));
   restart_program_mode(run.session.hw);
   return area_pass(run, base, image.data_end, [&](int address) {
     const std::uint16_t cell = image.data_cells[address - base];
@@ -69,7 +70,7 @@ int config_pass(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   const DeviceLimits& limits = run.limits;
-  console.put_line("ＩＤ，コンフィグワード書き込み");
+  console.put_line(tr("ＩＤ，コンフィグワード書き込み"));
   restart_program_mode(hw);
   return area_pass(run, limits.config_base, run.image.config_end, [&](int address) {
     const std::uint16_t cell = config_cell(run.image, limits, address);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # cmake --install into a fresh prefix: the programs, mova-vport's library,
-# the manual pages and the sigrok decoder land there, the programs run from
-# there, and each page renders with man -l without a warning, exactly as the
-# expected text beside this script.
+# their catalogs, the manual pages and the sigrok decoder land there, the
+# programs run from there (in English under LANGUAGE=en, from the prefix's
+# catalogs), and each page renders with man -l without a warning, exactly as
+# the expected text beside this script.
 #   install_test.sh BUILD_DIR EXPECTED_DIR
 set -eu
 build=$1
@@ -14,7 +15,7 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefi
 rm -f "$prefix.log"
 
 installed=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
-want="./bin/mova-vport ./bin/mova509 ./bin/movaf84 ./lib/mova/libmova-vport.so ./share/man/man1/mova-vport.1 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 ./share/mova/sigrok/pic_icsp/__init__.py ./share/mova/sigrok/pic_icsp/pd.py "
+want="./bin/mova-vport ./bin/mova509 ./bin/movaf84 ./lib/mova/libmova-vport.so ./share/doc/mova/changelog ./share/doc/mova/copyright ./share/locale/en/LC_MESSAGES/mova.mo ./share/locale/ja/LC_MESSAGES/mova.mo ./share/man/man1/mova-vport.1 ./share/man/man1/mova509.1 ./share/man/man1/movaf84.1 ./share/mova/sigrok/pic_icsp/__init__.py ./share/mova/sigrok/pic_icsp/pd.py "
 if [ "$installed" != "$want" ]; then
   echo "installed: $installed"
   echo "expected:  $want"
@@ -40,6 +41,13 @@ for program in movaf84 mova509 mova-vport; do
     echo "$program from the prefix exited with $rc"
     status=1
   fi
+  # English from the catalog under this prefix, which is not the one the
+  # build was configured for.
+  banner=$(cd "$prefix" && env -i LC_ALL=C.UTF-8 LANGUAGE=en "$prefix/bin/$program" 2>&1 | head -n 1) || true
+  case "$banner" in
+    "PIC1"*" serial port programmer"*) ;;
+    *) echo "$program from the prefix under LANGUAGE=en: $banner"; status=1 ;;
+  esac
   page="$prefix/share/man/man1/$program.1"
   LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man -l "$page" >"$prefix/$program.txt" 2>"$prefix/$program.err" || {
     echo "man -l $program.1 failed"

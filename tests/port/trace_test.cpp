@@ -53,7 +53,12 @@ TEST(Trace, ClosedOutputPipeEndsTheRunAsSigpipe) {
   dir.write("in", "1\n");
   RunSpec spec;
   spec.program = "/bin/sh";
-  spec.args = {"-c", "(" + movaf84_path() + " /t < in; echo $? > status) | grep -q タイマーテスト"};
+  // Appended piece by piece: GCC 12 in Release takes "(" + std::string&& for
+  // an overlapping memcpy (-Wrestrict, a known false positive).
+  std::string pipeline = "(";
+  pipeline += movaf84_path();
+  pipeline += " /t < in; echo $? > status) | grep -q タイマーテスト";
+  spec.args = {"-c", pipeline};
   spec.env = {{"MOVA_PORT", "sim:chip=none,realtime"}, {"MOVA_TRACE", "t.vcd"}};
   dir.run(spec);
   EXPECT_EQ(dir.read("status"), "141\n");

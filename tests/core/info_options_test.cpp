@@ -1,0 +1,76 @@
+// --help and --version of both programs: what they print, and that they
+// need neither MOVA_PORT nor mova.ini and leave nothing behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/package_version.h"
+#include "tests/support/blackbox.h"
+#include "tests/support/program_dir.h"
+#include "tests/support/transcripts.h"
+
+namespace mova::test {
+namespace {
+
+struct InfoCase {
+  const char* name;
+  Program program;
+  std::vector<std::string> args;
+  std::string out;
+  int status;
+};
+
+RunSpec spec_for(Program program, const std::vector<std::string>& args) {
+  return program == Program::movaf84 ? movaf84(args) : mova509(args);
+}
+
+const std::string f84_usage = expected_file(Program::movaf84, "transcripts/usage.txt");
+const std::string c509_usage = expected_file(Program::mova509, "transcripts/usage.txt");
+
+// Runs with MOVA_PORT unset in an empty directory: a run that reached the
+// port or mova.ini would say so and fail.
+TEST(InfoOptions, HelpAndVersionAloneNeedNeitherPortNorSettings) {
+  const InfoCase cases[] = {
+      {"f84_help", Program::movaf84, {"--help"}, f84_usage, 0},
+      {"c509_help", Program::mova509, {"--help"}, c509_usage, 0},
+      {"f84_version", Program::movaf84, {"--version"}, "movaf84 (mova) " MOVA_PACKAGE_VERSION "\n", 0},
+      {"c509_version", Program::mova509, {"--version"}, "mova509 (mova) " MOVA_PACKAGE_VERSION "\n", 0},
+      // Among other arguments they are file names, as any argument that
+      // does not begin with '/'.
+      {"f84_help_and_name", Program::movaf84, {"--help", "prog"},
+       f84_banner + "ファイル名が複数有ります！\n", 2},
+      {"c509_version_and_option", Program::mova509, {"/v", "--version"},
+       c509_banner + "ファイル名に誤りが有ります！\n", 2},
+  };
+  for (const InfoCase& c : cases) {
+    Scratch dir;
+    const RunResult r = dir.run(spec_for(c.program, c.args));
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_TRUE(dir.files().empty()) << c.name;
+  }
+}
+
+// Output that cannot be written is a failure, not a success.
+TEST(InfoOptions, UnwritableOutputFails) {
+  for (const char* argument : {"--help", "--version"}) {
+    Scratch dir;
+    RunSpec spec = movaf84({argument});
+    spec.child_setup = [] {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, STDOUT_FILENO);
+      close(full);
+    };
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.err, "movaf84: standard output cannot be written: No space left on device\n")
+        << argument;
+    EXPECT_EQ(r.status, 1) << argument;
+  }
+}
+
+}  // namespace
+}  // namespace mova::test
