@@ -42,10 +42,10 @@ for program in movaf84 mova509 mova-vport; do
     status=1
   fi
   # English from the catalog under this prefix, which is not the one the
-  # build was configured for.
+  # build was configured for (mova-vport speaks English only).
   banner=$(cd "$prefix" && env -i LC_ALL=C.UTF-8 LANGUAGE=en "$prefix/bin/$program" 2>&1 | head -n 1) || true
-  case "$banner" in
-    "PIC1"*" serial port programmer"*) ;;
+  case "$program:$banner" in
+    mova-vport:*|*:"PIC1"*" serial port programmer"*) ;;
     *) echo "$program from the prefix under LANGUAGE=en: $banner"; status=1 ;;
   esac
   page="$prefix/share/man/man1/$program.1"
