@@ -17,6 +17,8 @@
 namespace mova {
 namespace {
 
+using test::PrintTo;
+
 using test::FakePacerClock;
 
 constexpr std::int64_t us = 1'000;

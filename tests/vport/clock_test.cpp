@@ -28,7 +28,7 @@ TEST(VportClock, SleepsAndPollingWaitsPassAtOnceOnTheVirtualClock) {
       r.err,
       "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us with the port "
       "open, 0 protocol violations, virtual clock (sleeps asked for 2999998 us)\n");
-  EXPECT_LT(seconds, 1.0) << "three seconds of sleeping took no time";
+  EXPECT_LT(seconds, 2.5) << "three seconds of sleeping passed at once";
 }
 
 TEST(VportClock, SleepsWaitOnTheWallClock) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/vport/vport_blackbox.h"
+#include "tests/support/case_name.h"
 
 namespace mova::test::vport {
 namespace {
+
+using test::PrintTo;
 
 struct RefusalCase {
   const char* name;

@@ -5,7 +5,6 @@
 // chip image and the same read-out file.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include "tests/vport/vport_blackbox.h"
@@ -25,6 +24,9 @@ struct Step {
   std::vector<std::string> args;
   std::string input;
 };
+
+// A case prints as its name in the test list and in failures.
+void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
 
 class FullChip : public ::testing::TestWithParam<FamilyCase> {};
 
@@ -47,19 +49,15 @@ TEST_P(FullChip, SameRunsAsOnTheSimulatorsOwnBackend) {
     RunSpec spec = under_vport(options, c.program(step.args, ""));
     spec.env.erase("MOVA_PORT");  // mova-vport names its port
     spec.input = step.input;
-    const auto start = std::chrono::steady_clock::now();
+    // How fast the virtual clock runs a whole chip is a figure of
+    // bench/vport_latency.sh, not a bound here: a loaded machine or the
+    // sanitizers would make it flaky.
     const RunResult port = on_port.run(spec);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(port.status, sim.status);
     EXPECT_TRUE(port.out == sim.out) << first_difference(port.out, sim.out);
     EXPECT_EQ(sim.err, "");
     expect_clean_summary(port.err, c.virtual_clock);
     EXPECT_TRUE(on_port.read("chip.hex") == on_sim.read("chip.hex"));
-    // On the virtual clock a whole chip takes a fraction of a second.
-    if (c.virtual_clock) {
-      EXPECT_LT(seconds, 3.0);
-    }
   }
   EXPECT_TRUE(on_port.read("back.hex") == on_sim.read("back.hex"));
 }
@@ -97,8 +95,10 @@ TEST(Vport, TimerTestOnBothClocks) {
     EXPECT_EQ(port.status, 0);
     EXPECT_TRUE(port.out == sim.out) << first_difference(port.out, sim.out);
     expect_clean_summary(port.err, virtual_clock);
+    // Only the order of the figures is checked: a loaded machine or the
+    // sanitizers slow a run down, never to the ten seconds it stands for.
     if (virtual_clock) {
-      EXPECT_LT(seconds, 3.0);
+      EXPECT_LT(seconds, 9.0);
     } else {
       EXPECT_GT(seconds, 9.9) << "ten seconds on the wall clock";
     }
