@@ -42,46 +42,41 @@ const std::string* image_key(const BackendSetting& setting) {
 
 // The trace is renamed over its name when the run ends: that name may hold
 // only an older trace, a regular file that is none of the run's own files.
+// Sets mode to the permissions the trace keeps (an older trace's, or a new
+// file's).
 bool check_trace_name(const std::string& trace, const BackendSetting& setting,
-                      std::span<const RunFileIdentity> run_files, std::string& why) {
+                      std::span<const RunFileIdentity> run_files, mode_t& mode, std::string& why) {
   struct stat st {};
-  if (::stat(trace.c_str(), &st) != 0) {
-    if (errno == ENOENT) {
-      const std::string* image = image_key(setting);
-      if (image != nullptr && same_file(trace, *image)) {
-        why = "names the chip image; choose another name for the trace";
-        return false;
-      }
-      return true;
-    }
+  const bool exists = ::stat(trace.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) {
     why = "cannot be examined: " + std::string(std::strerror(errno));
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (exists && !S_ISREG(st.st_mode)) {
     why = "is not a regular file; a trace only ever replaces a regular file";
     return false;
   }
+  const char* clash = nullptr;
   for (const RunFileIdentity& file : run_files) {
     struct stat open_file {};
-    if (::fstat(file.fd, &open_file) == 0 && same_inode(st, open_file)) {
-      why = std::string("names ") + file.what + "; choose another name for the trace";
-      return false;
-    }
+    if (exists && ::fstat(file.fd, &open_file) == 0 && same_inode(st, open_file)) clash = file.what;
   }
   const std::string* image = image_key(setting);
-  if (image != nullptr && same_file(trace, *image)) {
-    why = "names the chip image; choose another name for the trace";
+  if (clash == nullptr && image != nullptr && same_file(trace, *image)) clash = "the chip image";
+  if (clash != nullptr) {
+    why = std::string("names ") + clash + "; choose another name for the trace";
     return false;
   }
+  mode = exists ? static_cast<mode_t>(st.st_mode & 0777) : new_file_mode();
   return true;
 }
 
-void report_line(const std::string& line) {
+}  // namespace
+
+void report_to_stderr(const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
   std::fflush(stderr);
 }
-
-}  // namespace
 
 std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
                                           std::string& error,
@@ -101,13 +96,11 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   std::unique_ptr<ReplacingFile> trace_file;
   if (mova_trace != nullptr && *mova_trace != '\0') {
     const std::string trace = mova_trace;
-    if (!check_trace_name(trace, *setting, run_files, why)) {
+    mode_t mode = 0;
+    if (!check_trace_name(trace, *setting, run_files, mode, why)) {
       error = "MOVA_TRACE=" + trace + " " + why;
       return nullptr;
     }
-    struct stat old {};
-    const mode_t mode = ::stat(mova_trace, &old) == 0 ? static_cast<mode_t>(old.st_mode & 0777)
-                                                       : new_file_mode();
     trace_file = std::make_unique<ReplacingFile>();
     if (!trace_file->open(trace, mode)) {
       error = "MOVA_TRACE=" + trace + ": cannot create the trace file: " + std::strerror(errno);
@@ -126,7 +119,7 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   if (trace_file) {
     const std::string prefix = "MOVA_TRACE=" + std::string(mova_trace) + ": ";
     backend = std::make_unique<VcdTrace>(std::move(backend), std::move(trace_file),
-                                         [prefix](const std::string& line) { report_line(prefix + line); });
+                                         [prefix](const std::string& line) { report_to_stderr(prefix + line); });
   }
   return backend;
 }
