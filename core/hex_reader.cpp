@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "core/hex_diagnosis.h"
 #include "core/hex_digit.h"
 #include "core/messages.h"
 #include "core/text_line.h"
@@ -30,8 +31,8 @@ bool ends_within(std::string_view line, std::size_t first, std::size_t count) {
 struct Area {
   std::uint16_t* cells;  // nullptr: the single configuration word cell
   int cell_count;
-  std::int16_t base;  // word address of the first cell
-  std::int16_t last;  // last word address of the region
+  std::int16_t base;   // word address of the first cell
+  std::int16_t last;   // last word address of the region
   std::int16_t* mark;  // high-water mark, none for config_word
   RecordOutcome overrun;
 };
@@ -41,8 +42,8 @@ Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
   const auto id_base = static_cast<std::int16_t>(limits.program_last + 1);
   switch (region) {
     case Region::program:
-      return {image.program_cells, ProgramImage::program_size, 0, limits.program_last,
-              &image.program_end, RecordOutcome::program_overrun};
+      return {image.program_cells, ProgramImage::program_size, 0,
+              limits.program_last, &image.program_end,         RecordOutcome::program_overrun};
     case Region::config:
       return {image.config_cells,
               ProgramImage::config_size,
@@ -51,12 +52,16 @@ Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
               &image.config_end,
               RecordOutcome::config_overrun};
     case Region::data:
-      return {image.data_cells, ProgramImage::data_size, limits.data_base, limits.data_last,
-              &image.data_end, RecordOutcome::last_area_overrun};
+      return {image.data_cells, ProgramImage::data_size, limits.data_base,
+              limits.data_last, &image.data_end,         RecordOutcome::last_area_overrun};
     case Region::config_word:
       break;
   }
-  return {nullptr, 1, limits.config_word_address, limits.config_word_address, nullptr,
+  return {nullptr,
+          1,
+          limits.config_word_address,
+          limits.config_word_address,
+          nullptr,
           RecordOutcome::last_area_overrun};
 }
 
@@ -251,28 +256,52 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
   Console& console = session.console;
   std::FILE* stream = session.files.hex_stream;
   HexReader reader;
+  HexDiagnosis diagnosis(console, options.file_name, limits);
   clear_image(image);
   int line_number = 0;
   int first_wrong_checksum = 0;
   int wrong_checksums = 0;
+  bool ended_without_end_record = false;
+  int last_record_line = 0;
+  bool ended_at_end_of_file = false;
   while (true) {
-    const unsigned n =
-        read_text_line(stream, session.line_buffer, console, session.abort_flag);
+    const unsigned n = read_text_line(stream, session.line_buffer, console, session.abort_flag);
     ++line_number;
-    if (n <= 11) break;
-    if (session.abort_flag) break;
     const std::string_view line(session.line_buffer.text, n);
+    if (session.abort_flag) {
+      const int error_number = errno;
+      diagnosis.refused_line(line_number, line,
+                             n > LineBuffer::capacity   ? HexLineFault::too_long
+                             : std::ferror(stream) != 0 ? HexLineFault::read_error
+                                                        : HexLineFault::cr_without_lf,
+                             error_number);
+      break;
+    }
+    if (n <= 11) {
+      // A short line at the very end that is not the end record: the file
+      // was cut off after its last whole record, or inside a short one.
+      ended_at_end_of_file = std::feof(stream) != 0;
+      ended_without_end_record = ended_at_end_of_file && !HexDiagnosis::is_end_record(line);
+      break;
+    }
+    diagnosis.saw_line(line_number, line);
     const RecordOutcome outcome = parse_hex_record(line, image, limits, reader);
     if (outcome == RecordOutcome::end_of_data) break;
     if (outcome != RecordOutcome::stored) {
       console.put_line(tr(record_error_message(outcome)));
       session.abort_flag = true;
+      diagnosis.refused_record(line_number, line, outcome, reader);
       break;
     }
     if (record_checksum(line) == RecordChecksum::wrong && wrong_checksums++ == 0) {
       first_wrong_checksum = line_number;
     }
-    if (std::feof(stream) != 0) break;
+    last_record_line = line_number;
+    if (std::feof(stream) != 0) {
+      // The last line had no line end: a record, but no end record after it.
+      ended_without_end_record = true;
+      break;
+    }
   }
   if (session.abort_flag) return 1;
   // A file that gave no word at all (empty, a comment or a blank first line,
@@ -280,6 +309,8 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
   // a program.
   if (!image.has_program && !image.has_config && !image.has_data && !image.has_config_word) {
     console.put_line(tr(record_error_message(RecordOutcome::no_data)));
+    diagnosis.nothing_read(line_number, std::string_view(session.line_buffer.text),
+                           ended_at_end_of_file);
     session.abort_flag = true;
     return 1;
   }
@@ -288,6 +319,7 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     console.flush();
     warn_of_checksums(options, first_wrong_checksum, wrong_checksums);
   }
+  if (ended_without_end_record) diagnosis.warn_no_end_record(last_record_line);
   return 0;
 }
 
