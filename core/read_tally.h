@@ -1,0 +1,64 @@
+// What an operation read from the chip, as far as it tells an empty socket:
+// with no chip the data line reads back the programmer's own data output, all
+// ones, so every word reads like an erased location.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/console.h"
+#include "core/line_port.h"
+
+namespace mova {
+
+// A read command and the bits that an erased location returns all set.
+struct ErasedRead {
+  std::uint8_t command;
+  std::uint16_t erased_bits;
+};
+
+struct ReadTally {
+  explicit ReadTally(std::span<const ErasedRead> table) : rows(table) {}
+  void note(std::uint8_t command, std::uint16_t word);
+  bool all_erased() const { return words > 0 && not_erased == 0; }
+
+  std::span<const ErasedRead> rows;
+  int words = 0;
+  int not_erased = 0;
+};
+
+// Counts every word read through hw while it lives.
+class CountedReads {
+ public:
+  CountedReads(Hardware& hw, ReadTally& tally) : hw_(hw), saved_(hw.read_tally) {
+    hw.read_tally = &tally;
+  }
+  ~CountedReads() { hw_.read_tally = saved_; }
+  CountedReads(const CountedReads&) = delete;
+  CountedReads& operator=(const CountedReads&) = delete;
+
+ private:
+  Hardware& hw_;
+  ReadTally* saved_;
+};
+
+// The reads of a check made before the operation proper are not its own.
+class UncountedReads {
+ public:
+  explicit UncountedReads(Hardware& hw) : hw_(hw), saved_(hw.read_tally) {
+    hw.read_tally = nullptr;
+  }
+  ~UncountedReads() { hw_.read_tally = saved_; }
+  UncountedReads(const UncountedReads&) = delete;
+  UncountedReads& operator=(const UncountedReads&) = delete;
+
+ private:
+  Hardware& hw_;
+  ReadTally* saved_;
+};
+
+// One line on stderr when every word the operation read was erased: the
+// status stays as it is, since a blank chip reads the same.
+void note_if_all_erased(Console& console, const ReadTally& tally);
+
+}  // namespace mova
