@@ -18,6 +18,7 @@
 
 #include "tests/f84/f84_blackbox.h"
 #include "tests/support/blackbox.h"
+#include "tests/support/socket_notes.h"
 #include "tests/support/transcripts.h"
 #include "tests/support/vcd.h"
 
@@ -187,7 +188,8 @@ TEST(EverydayUse, ExistingTraceIsReplacedOnlyByACompleteOne) {
 
   const RunResult r =
       dir.run(movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}}));
-  EXPECT_EQ(r.err, "");
+  // The killed write had erased the chip: the verify reads nothing else.
+  EXPECT_EQ(r.err, all_erased_note("movaf84"));
   const std::string trace = dir.read("trace.vcd");
   EXPECT_EQ(trace.rfind("$version mova line trace $end\n", 0), 0u);
   EXPECT_EQ(parse_vcd(trace).final_values().at("vpp"), '0');
