@@ -1,11 +1,9 @@
 #include "core/stderr_note.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <string>
+
+#include "core/stderr_line.h"
 
 namespace mova {
 
@@ -17,11 +15,7 @@ void stderr_note(Console& console, const char* fmt, ...) {
   va_end(args);
   if (n < 0) return;
   console.flush();
-  Console err(STDERR_FILENO, -1, console.encoding());
-  err.print_native(std::string(program_invocation_short_name) + ": ");
-  err.print(text);
-  err.print("\n");
-  err.flush();
+  say_on_stderr(running_program_name(), console.encoded(text));
 }
 
 }  // namespace mova

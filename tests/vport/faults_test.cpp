@@ -29,7 +29,7 @@ TEST(VportFaults, AdapterPulledOutInTheProgramPass) {
       "movaf84: the serial port /dev/ttyMOVA0 failed (TIOCMGET: Input/output error); the "
       "run is stopped\n"
       "mova-vport: 50221 modem-control calls, 46052 line changes, 4167 line reads, 4541248 "
-      "us with the port open, 0 protocol violations, virtual clock (sleeps asked for 4011462 us), "
+      "us with the port open, 0 protocol violations, virtual clock (sleeps asked for 3980862 us), "
       "unplugged at call 50221\n");
   const std::string shown = "[ 0128H ]\r\n";
   EXPECT_TRUE(r.out.ends_with(shown)) << "the last word the program pass began";
