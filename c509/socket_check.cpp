@@ -14,7 +14,7 @@ constexpr std::uint16_t erased_word = 0xFFF;
 
 std::uint16_t read_calibration_word(C509Run& run) {
   Hardware& hw = run.session.hw;
-  UncountedReads uncounted(hw);
+  ReadsTo uncounted(hw, nullptr);
   enter_program_mode(hw);  // the counter is at the configuration word
   for (int address = 0; address <= run.limits.program_last; ++address) increment_address(hw);
   const auto word = static_cast<std::uint16_t>(read_word(hw, command::read_data) & 0xFFFu);

@@ -27,30 +27,16 @@ struct ReadTally {
   int not_erased = 0;
 };
 
-// Counts every word read through hw while it lives.
-class CountedReads {
+// While it lives, the words read through hw go to the tally, or to none:
+// the reads of a check made before the operation proper are not its own.
+class ReadsTo {
  public:
-  CountedReads(Hardware& hw, ReadTally& tally) : hw_(hw), saved_(hw.read_tally) {
-    hw.read_tally = &tally;
+  ReadsTo(Hardware& hw, ReadTally* tally) : hw_(hw), saved_(hw.read_tally) {
+    hw.read_tally = tally;
   }
-  ~CountedReads() { hw_.read_tally = saved_; }
-  CountedReads(const CountedReads&) = delete;
-  CountedReads& operator=(const CountedReads&) = delete;
-
- private:
-  Hardware& hw_;
-  ReadTally* saved_;
-};
-
-// The reads of a check made before the operation proper are not its own.
-class UncountedReads {
- public:
-  explicit UncountedReads(Hardware& hw) : hw_(hw), saved_(hw.read_tally) {
-    hw.read_tally = nullptr;
-  }
-  ~UncountedReads() { hw_.read_tally = saved_; }
-  UncountedReads(const UncountedReads&) = delete;
-  UncountedReads& operator=(const UncountedReads&) = delete;
+  ~ReadsTo() { hw_.read_tally = saved_; }
+  ReadsTo(const ReadsTo&) = delete;
+  ReadsTo& operator=(const ReadsTo&) = delete;
 
  private:
   Hardware& hw_;

@@ -168,7 +168,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
   ReadTally tally(flow.erased_reads());
   int result;
   {
-    CountedReads counted(session.hw, tally);
+    ReadsTo counted(session.hw, &tally);
     result = flow.run_operation(session);
   }
   lines_off(session.hw);

@@ -23,7 +23,7 @@ bool is_pic16f84a(std::uint16_t id) {
 // Load Configuration moves the counter to 0x2000 and programs nothing.
 std::uint16_t read_device_id(F84Run& run) {
   Hardware& hw = run.session.hw;
-  UncountedReads uncounted(hw);
+  ReadsTo uncounted(hw, nullptr);
   enter_program_mode(hw);
   load_word(hw, command::load_configuration, 0);
   for (int address = run.limits.config_base; address < device_id_address; ++address) {
