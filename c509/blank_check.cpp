@@ -3,6 +3,7 @@
 // program address, whose value is shown.
 #include "c509/c509_run.h"
 #include "c509/commands.h"
+#include "c509/socket_check.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/messages.h"
@@ -13,6 +14,7 @@ int blank_check(C509Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   const int program_last = run.limits.program_last;
+  check_socket(run, SocketUse::read_only);
   console.put_line(tr("イレーズチェック開始\n"));
   enter_program_mode(hw);  // the counter is at the configuration word
 

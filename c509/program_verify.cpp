@@ -11,6 +11,7 @@
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
 #include "c509/program_word.h"
+#include "c509/socket_check.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/hex_reader.h"
@@ -198,6 +199,7 @@ int program_and_verify(C509Run& run) {
   const HexLoadOptions load_options{run.options.file_name, print_config_word};
   if (load_hex_file(hex_source(run.session), image, run.limits, load_options) != 0) return 1;
   settle_calibration_word(console, image, run.limits, run.options);
+  if (!check_socket(run, writing ? SocketUse::burn : SocketUse::read_only)) return 1;
   if (writing && image.has_program && !image.has_config_word) {
     if (config_dialog(run) != 0) return 1;
   }

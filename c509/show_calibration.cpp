@@ -2,6 +2,7 @@
 // address, shown as its whole 12-bit word.
 #include "c509/c509_run.h"
 #include "c509/commands.h"
+#include "c509/socket_check.h"
 #include "core/frames.h"
 #include "core/messages.h"
 
@@ -9,6 +10,7 @@ namespace mova::c509 {
 
 int show_calibration(C509Run& run) {
   Hardware& hw = run.session.hw;
+  check_socket(run, SocketUse::read_only);
   enter_program_mode(hw);
   restart_program_mode(hw);  // the counter is at 0xFFF
   for (int i = 0; i <= run.chip.calibration_address; ++i) increment_address(hw);

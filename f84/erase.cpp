@@ -5,6 +5,7 @@
 #include "f84/address_walk.h"
 #include "f84/blank_checks.h"
 #include "f84/commands.h"
+#include "f84/device_id_check.h"
 #include "f84/f84_run.h"
 #include "f84/mismatch_report.h"
 #include "f84/write_passes.h"
@@ -57,6 +58,7 @@ int erase_data_half(F84Run& run) {
 // when both were confirmed and both ended blank.
 int erase_chip(F84Run& run) {
   Console& console = run.session.console;
+  if (!check_device_id(run)) return 1;
   console.print(tr("\nプログラム＆ＩＤコンフィグイレーズ \n"));
   const bool program_half = confirm(console, tr(erase_prompt));
   if (program_half && erase_program_half(run) != 0) return 1;

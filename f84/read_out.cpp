@@ -5,6 +5,7 @@
 #include "f84/commands.h"
 #include "f84/compare_masks.h"
 #include "f84/config_area.h"
+#include "f84/device_id_check.h"
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
@@ -55,6 +56,7 @@ void read_chip(F84Run& run) {
 }  // namespace
 
 int read_out(F84Run& run) {
+  if (!check_device_id(run)) return 1;
   read_chip(run);
   return write_hex_file(run.session.files.hex_stream, run.image, run.limits, run.session.console);
 }

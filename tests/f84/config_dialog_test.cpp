@@ -11,6 +11,7 @@
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/socket_notes.h"
 
 namespace mova {
 namespace {
@@ -90,6 +91,7 @@ struct TranscriptCase {
   const char* hex_file;  // a gpasm fixture, copied as prog.hex
   std::string input;
   int status;
+  std::string err = "";
 };
 
 class DialogTranscripts : public testing::TestWithParam<TranscriptCase> {};
@@ -102,7 +104,7 @@ TEST_P(DialogTranscripts, WholeOutput) {
   const test::RunResult result =
       scratch.run(test::movaf84(c.args, {{"MOVA_PORT", "sim:chip=none"}}, c.input));
   EXPECT_EQ(result.out, test::test_file(std::string("f84/transcripts/") + c.name + ".txt"));
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
 }
 
@@ -124,7 +126,9 @@ const TranscriptCase transcript_cases[] = {
     {"write_refused", {"prog"}, "no_config.hex", "1\n0\n0\n1\n1\n0\n", 1},
     {"file_word_skips_dialog", {"prog"}, "blink.hex", "0\n", 1},
     {"file_word_16c84", {"/c", "prog"}, "counter.hex", "0\n", 1},
-    {"verify_skips_dialog", {"/v", "prog"}, "no_config.hex", "", 1},
+    // The empty socket reads erased at the first word, which fails.
+    {"verify_skips_dialog", {"/v", "prog"}, "no_config.hex", "", 1,
+     test::all_erased_note("movaf84")},
     {"end_of_input_at_write_prompt", {"prog"}, "blink.hex", "", 1},
 };
 
