@@ -56,33 +56,18 @@ const char* wide_form_kind(int type) {
   }
 }
 
-const char* region_name(Region region) {
-  switch (region) {
-    case Region::program:
+const char* area_name(ImageCells cells) {
+  switch (cells) {
+    case ImageCells::program:
       return tr_noop("プログラムメモリ");
-    case Region::config:
+    case ImageCells::config:
       return tr_noop("ＩＤ・コンフィグ領域");
-    case Region::data:
+    case ImageCells::data:
       return tr_noop("データＥＥＰＲＯＭ");
-    case Region::config_word:
+    case ImageCells::config_word:
       break;
   }
   return tr_noop("コンフィグワード");
-}
-
-std::int16_t region_last(Region region, const DeviceLimits& limits) {
-  const bool f84 = limits.map == MemoryMap::pic16f84;
-  switch (region) {
-    case Region::program:
-      return limits.program_last;
-    case Region::config:
-      return f84 ? limits.config_last : static_cast<std::int16_t>(limits.program_last + 4);
-    case Region::data:
-      return limits.data_last;
-    case Region::config_word:
-      break;
-  }
-  return limits.config_word_address;
 }
 
 }  // namespace
@@ -205,15 +190,15 @@ void HexDiagnosis::refused_record(int line_number, std::string_view line, Record
     }
     case RecordOutcome::program_overrun:
     case RecordOutcome::config_overrun:
-    case RecordOutcome::last_area_overrun:
+    case RecordOutcome::last_area_overrun: {
+      const HexArea& area = limits_.areas[static_cast<std::size_t>(reader.area)];
       // TRANSLATORS: the record's first and last word address, the name of a
       // memory area and its last word address.
-      notice.format(tr("レコード（ワード %04XH〜%04XH）が%sの終わり（%04XH）を"
-                       "越えています"),
+      notice.format(tr("レコード（ワード %04XH〜%04XH）が%sの終わり（%04XH）を越えています"),
                     static_cast<unsigned>(word_address), static_cast<unsigned>(record_last),
-                    tr(region_name(reader.region)),
-                    static_cast<unsigned>(region_last(reader.region, limits_)));
+                    tr(area_name(area.cells)), static_cast<unsigned>(area.last));
       break;
+    }
   }
   add_wide_form(notice, line_number, line);
 }
