@@ -29,7 +29,7 @@ int read_out(C509Run& run) {
   // The ID words hold four bits; the rest of what the chip sends is not kept.
   for (unsigned id = 0; id < 4; ++id) {
     console.format("[ ID %01xH ]\r", id);
-    image.config_cells[id] = static_cast<std::uint16_t>(read_word(hw, command::read_data) & 0xFu);
+    image.config_cells[id] = static_cast<std::uint16_t>(read_word(hw, command::read_data) & run.chip.id_word_bits);
     increment_address(hw);
   }
   console.print("\n");

@@ -9,6 +9,7 @@
 
 #include "core/console.h"
 #include "core/file_name.h"
+#include "core/hex_reader.h"
 #include "core/line_port.h"
 #include "core/read_tally.h"
 #include "core/run_files.h"
@@ -26,6 +27,11 @@ struct Session {
   LineBuffer line_buffer;
   bool abort_flag = false;
 };
+
+// The run's HEX file as the loader reads it.
+inline HexSource hex_source(Session& session) {
+  return {session.files.hex_stream, session.line_buffer, session.console, session.abort_flag};
+}
 
 class ProgramFlow {
  public:

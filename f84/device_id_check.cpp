@@ -26,7 +26,7 @@ std::uint16_t read_device_id(F84Run& run) {
   ReadsTo uncounted(hw, nullptr);
   enter_program_mode(hw);
   load_word(hw, command::load_configuration, 0);
-  for (int address = run.limits.config_base; address < device_id_address; ++address) {
+  for (int address = run.chip.config().base; address < device_id_address; ++address) {
     increment_address(hw);
   }
   const std::uint16_t id = read_word(hw, command::read_program_data);

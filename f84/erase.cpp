@@ -33,11 +33,11 @@ int erase_program_half(F84Run& run) {
 int erase_data_half(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
-  const DeviceLimits& limits = run.limits;
+  const ChipRow& chip = run.chip;
   enter_program_mode(hw);
-  const int stopped = walk_addresses(run, limits.data_base, limits.data_last, [&](int address) {
+  const int stopped = walk_addresses(run, chip.data().base, chip.data().last, [&](int address) {
     load_word(hw, command::load_data_memory, 0);
-    send_command(hw, run.mode.begin_programming);
+    send_command(hw, begin_programming_command(run.chip.cycle));
     wait_10ms(hw);
     const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
     if (byte == 0) return 0;

@@ -35,7 +35,7 @@ TEST_P(DialogStores, WordAtConfigurationAddress) {
   init_image(image, limits);
   image.config_cells[0] = 0x0005;  // an ID word the file gave
   ASSERT_EQ(f84::config_dialog(capture.console(), image, limits,
-                               c.opt_c84 ? f84::pic16c84_mode : f84::pic16f84_mode),
+                               c.opt_c84 ? f84::pic16c84_row : f84::pic16f84_row),
             0);
   EXPECT_EQ(image.config_cells[7], c.word);
   EXPECT_EQ(image.config_cells[0], 0x0005);
@@ -66,7 +66,7 @@ TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
     const DeviceLimits limits = f84::pic16f84_limits();
     ProgramImage image;
     init_image(image, limits);
-    EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, f84::pic16f84_mode), 1)
+    EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, f84::pic16f84_row), 1)
         << answers;
     EXPECT_EQ(image.config_cells[7], 0xFFFF);
     EXPECT_EQ(image.config_end, 0x2000);
@@ -76,8 +76,8 @@ TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
 
 TEST(PrintConfigWord, PartlyClearedCodeProtectionShowsOff) {
   test::ConsoleCapture capture;
-  f84::print_config_word(capture.console(), 0xF00A, f84::pic16f84_mode);  // bits 15-14 not shown
-  f84::print_config_word(capture.console(), 0x0010, f84::pic16c84_mode);
+  f84::print_config_word(capture.console(), 0xF00A, f84::pic16f84_row);  // bits 15-14 not shown
+  f84::print_config_word(capture.console(), 0x0010, f84::pic16c84_row);
   EXPECT_EQ(capture.output(),
             "    Cnfiguration word\n      [ HS_OSC ]\n      [ PWRT Disabled ]\n"
             "      [ WDT Disabled ]\n      [ Code Protect off ]\n\n"
