@@ -28,8 +28,19 @@ std::optional<BackendSetting> parse_backend_setting(std::string_view text, std::
     setting.path = std::string(rest);
     return setting;
   }
+  if (setting.backend == "ftdi") {
+    // ftdi:DEVICE,key=value,...: libftdi's descriptions hold no comma.
+    const std::size_t comma = rest.find(',');
+    setting.path = std::string(rest.substr(0, comma));
+    if (comma == std::string_view::npos) return setting;
+    std::optional<std::vector<sim::ProgrammerKey>> keys =
+        sim::parse_programmer_keys(rest.substr(comma + 1), error);
+    if (!keys) return std::nullopt;
+    setting.keys = std::move(*keys);
+    return setting;
+  }
   if (setting.backend != "sim") {
-    error = "names an unknown backend '" + setting.backend + "' (known: sim, tty)";
+    error = "names an unknown backend '" + setting.backend + "' (known: sim, tty, ftdi)";
     return std::nullopt;
   }
   std::optional<std::vector<sim::ProgrammerKey>> keys = sim::parse_programmer_keys(rest, error);

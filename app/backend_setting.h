@@ -3,6 +3,7 @@
 //   sim:key=value,flag,...   the simulated programmer
 //   tty:PATH                 a serial port
 //   /PATH                    a serial port, the same as tty:/PATH
+//   ftdi:[DEVICE][,pins=...] an FT232R in synchronous bit-bang mode
 #pragma once
 
 #include <optional>
@@ -15,8 +16,8 @@
 namespace mova {
 
 struct BackendSetting {
-  std::string backend;  // "sim" or "tty"
-  std::string path;     // tty only
+  std::string backend;  // "sim", "tty" or "ftdi"
+  std::string path;     // tty: the port; ftdi: the device description
   std::vector<sim::ProgrammerKey> keys;
 };
 

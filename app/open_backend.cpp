@@ -109,9 +109,15 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   }
   // The simulator's strict stop ends the run as a protocol violation.
   const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
-  std::unique_ptr<LineBackend> backend =
-      setting->backend == "sim" ? sim::open_programmer(setting->keys, strict_stop, why)
-                                : open_tty_backend(*setting, why);
+  std::unique_ptr<LineBackend> backend;
+  if (setting->backend == "sim") {
+    backend = open_sim_ft232r_backend(*setting, strict_stop, why);
+    if (!backend && why.empty()) backend = sim::open_programmer(setting->keys, strict_stop, why);
+  } else if (setting->backend == "ftdi") {
+    backend = open_ftdi_backend(*setting, why);
+  } else {
+    backend = open_tty_backend(*setting, why);
+  }
   if (!backend) {
     error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
     return nullptr;

@@ -1,0 +1,110 @@
+// MOVA_PORT=ftdi:DEVICE,pins=... : an FT232R in synchronous bit-bang mode,
+// and the same backend in front of the simulator (sim:...,ft232r).
+#include <optional>
+
+#include "app/open_backend.h"
+#include "port/ftdi_device.h"
+#include "port/ftdi_stream.h"
+#include "port/ftdi_wiring.h"
+#include "sim/ft232r.h"
+#include "sim/programmer_keys.h"
+
+namespace mova {
+
+namespace {
+
+// The wiring a pins= key gives, or the RS-232 cable's.
+std::optional<FtdiWiring> wiring_from(const std::optional<std::string>& value, const char* key,
+                                      std::string& error) {
+  if (!value) return FtdiWiring{};
+  std::optional<FtdiWiring> wiring = parse_ftdi_wiring(*value, error);
+  if (!wiring) error = std::string(key) + error.substr(error.find('='));
+  return wiring;
+}
+
+// The simulated programmer seen through the FT232R backend: line changes
+// go into the stream, the stream through the simulated FT232R to the
+// programmer's pins.
+class SimFt232rBackend : public LineBackend {
+ public:
+  SimFt232rBackend(std::unique_ptr<sim::Programmer> programmer, const FtdiWiring& wiring,
+                   std::string& error)
+      : programmer_(std::move(programmer)) {
+    auto chip = std::make_unique<sim::Ft232r>(*programmer_, wiring, report_to_stderr);
+    sim::Ft232r& ft232r = *chip;
+    std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(chip), "", wiring, error);
+    if (device) {
+      stream_ = std::make_unique<FtdiStream>(std::move(device), wiring, "(simulated)",
+                                             report_to_stderr, ft232r);
+    }
+  }
+  ~SimFt232rBackend() override { close(); }
+
+  bool ready() const { return stream_ != nullptr; }
+  void set_lines(const LineState& lines) override { stream_->set_lines(lines); }
+  bool read_data_in() override { return stream_->read_data_in(); }
+  void read_data_in_later(bool* level) override { stream_->read_data_in_later(level); }
+  void settle_reads() override { stream_->settle_reads(); }
+  void delay_iteration() override { stream_->delay_iteration(); }
+  std::uint64_t now_us() override { return stream_->now_us(); }
+  bool close() override {
+    const bool released = stream_ == nullptr || stream_->close();
+    return programmer_->close() && released;
+  }
+
+ private:
+  std::unique_ptr<sim::Programmer> programmer_;
+  std::unique_ptr<FtdiStream> stream_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, std::string& error) {
+  std::optional<std::string> pins;
+  for (const sim::ProgrammerKey& key : setting.keys) {
+    if (key.name != "pins") {
+      error = "unknown key '" + key.name + "' for the FT232R (known: pins)";
+      return nullptr;
+    }
+    if (!key.value) {
+      error = "pins= takes the wiring, as pins=2-:4-:0-:3-";
+      return nullptr;
+    }
+    pins = key.value;
+  }
+  const std::optional<FtdiWiring> wiring = wiring_from(pins, "pins", error);
+  if (!wiring) return nullptr;
+  std::unique_ptr<FtdiCalls> calls = libftdi_calls(error);
+  if (!calls) return nullptr;
+  std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(calls), setting.path, *wiring, error);
+  if (!device) return nullptr;
+  const std::string name = setting.path.empty() ? "0403:6001" : setting.path;
+  return std::make_unique<FtdiStream>(std::move(device), *wiring, name, report_to_stderr,
+                                      monotonic_pacer_clock());
+}
+
+std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setting,
+                                                     std::function<void()> strict_stop,
+                                                     std::string& error) {
+  error.clear();
+  std::vector<sim::ProgrammerKey> keys;
+  const sim::ProgrammerKey* ft232r = nullptr;
+  for (const sim::ProgrammerKey& key : setting.keys) {
+    if (key.name == "ft232r") {
+      ft232r = &key;
+    } else {
+      keys.push_back(key);
+    }
+  }
+  if (ft232r == nullptr) return nullptr;
+  const std::optional<FtdiWiring> wiring = wiring_from(ft232r->value, "ft232r", error);
+  if (!wiring) return nullptr;
+  std::unique_ptr<sim::Programmer> programmer =
+      sim::open_programmer(keys, std::move(strict_stop), error);
+  if (!programmer) return nullptr;
+  auto backend = std::make_unique<SimFt232rBackend>(std::move(programmer), *wiring, error);
+  if (!backend->ready()) return nullptr;
+  return backend;
+}
+
+}  // namespace mova

@@ -1,0 +1,86 @@
+#include "port/ftdi_wiring.h"
+
+#include <array>
+
+namespace mova {
+
+namespace {
+
+std::uint8_t mask_of(const FtdiPin& pin) { return static_cast<std::uint8_t>(1u << pin.bit); }
+
+bool pin_on(const FtdiPin& pin, std::uint8_t pins) {
+  const bool high = (pins & mask_of(pin)) != 0;
+  return high == pin.on_when_high;
+}
+
+// The UART drives TXD, RTS# and DTR# and leaves the rest inputs; all three
+// idle high.
+constexpr std::uint8_t uart_outputs = 0x01 | 0x04 | 0x10;
+
+}  // namespace
+
+std::uint8_t FtdiWiring::output_mask() const {
+  return static_cast<std::uint8_t>(mask_of(clock) | mask_of(data) | mask_of(vpp));
+}
+
+std::uint8_t FtdiWiring::byte_for(const LineState& lines) const {
+  std::uint8_t byte = static_cast<std::uint8_t>(~output_mask());
+  const auto put = [&byte](const FtdiPin& pin, bool on) {
+    if (on == pin.on_when_high) byte = static_cast<std::uint8_t>(byte | mask_of(pin));
+  };
+  put(clock, lines.clock);
+  put(data, lines.data);
+  put(vpp, lines.vpp);
+  return byte;
+}
+
+LineState FtdiWiring::lines_of(std::uint8_t pins) const {
+  return LineState{pin_on(clock, pins), pin_on(data, pins), pin_on(vpp, pins)};
+}
+
+bool FtdiWiring::data_in_of(std::uint8_t sample) const { return pin_on(data_in, sample); }
+
+bool FtdiWiring::uart_idle_is_off() const {
+  for (const FtdiPin& pin : {clock, data, vpp}) {
+    if ((mask_of(pin) & uart_outputs) == 0 || pin.on_when_high) return false;
+  }
+  return true;
+}
+
+std::string FtdiWiring::text() const {
+  std::string out;
+  for (const FtdiPin& pin : {clock, data, vpp, data_in}) {
+    if (!out.empty()) out += ':';
+    out += static_cast<char>('0' + pin.bit);
+    out += pin.on_when_high ? '+' : '-';
+  }
+  return out;
+}
+
+std::optional<FtdiWiring> parse_ftdi_wiring(std::string_view text, std::string& error) {
+  // "N+:N+:N+:N+": four entries of two characters and three separators.
+  const bool shaped = text.size() == 11 && text[2] == ':' && text[5] == ':' && text[8] == ':';
+  std::array<FtdiPin, 4> pins{};
+  std::uint8_t used = 0;
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    const std::string_view entry = shaped ? text.substr(3 * i, 2) : std::string_view();
+    if (entry.size() != 2 || entry[0] < '0' || entry[0] > '7' ||
+        (entry[1] != '+' && entry[1] != '-')) {
+      error =
+          "pins= takes four entries clock:data:vpp:in, each a bit 0-7 and + (ON while high) or - "
+          "(ON while low), as pins=2-:4-:0-:3-";
+      return std::nullopt;
+    }
+    pins[i].bit = static_cast<std::uint8_t>(entry[0] - '0');
+    pins[i].on_when_high = entry[1] == '+';
+    const auto mask = static_cast<std::uint8_t>(1u << pins[i].bit);
+    if ((used & mask) != 0) {
+      error = "pins= gives bit " + std::string(1, entry[0]) + " to two lines";
+      return std::nullopt;
+    }
+    used = static_cast<std::uint8_t>(used | mask);
+  }
+  return FtdiWiring{pins[0], pins[1], pins[2], pins[3]};
+}
+
+}  // namespace mova
