@@ -1,5 +1,6 @@
 // MOVA_PORT=ftdi:DEVICE,pins=... : an FT232R in synchronous bit-bang mode,
 // and the same backend in front of the simulator (sim:...,ft232r).
+#include <cstdio>
 #include <optional>
 
 #include "app/open_backend.h"
@@ -30,7 +31,12 @@ class SimFt232rBackend : public LineBackend {
   SimFt232rBackend(std::unique_ptr<sim::Programmer> programmer, const FtdiWiring& wiring,
                    std::string& error)
       : programmer_(std::move(programmer)) {
-    auto chip = std::make_unique<sim::Ft232r>(*programmer_, wiring, report_to_stderr);
+    // Told as the simulator tells its own findings.
+    const auto tell = [](const std::string& line) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+      std::fflush(stderr);
+    };
+    auto chip = std::make_unique<sim::Ft232r>(*programmer_, wiring, tell);
     sim::Ft232r& ft232r = *chip;
     std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(chip), "", wiring, error);
     if (device) {

@@ -13,10 +13,6 @@ bool pin_on(const FtdiPin& pin, std::uint8_t pins) {
   return high == pin.on_when_high;
 }
 
-// The UART drives TXD, RTS# and DTR# and leaves the rest inputs; all three
-// idle high.
-constexpr std::uint8_t uart_outputs = 0x01 | 0x04 | 0x10;
-
 }  // namespace
 
 std::uint8_t FtdiWiring::output_mask() const {
@@ -24,7 +20,7 @@ std::uint8_t FtdiWiring::output_mask() const {
 }
 
 std::uint8_t FtdiWiring::byte_for(const LineState& lines) const {
-  std::uint8_t byte = static_cast<std::uint8_t>(~output_mask());
+  std::uint8_t byte = 0;
   const auto put = [&byte](const FtdiPin& pin, bool on) {
     if (on == pin.on_when_high) byte = static_cast<std::uint8_t>(byte | mask_of(pin));
   };
@@ -41,10 +37,7 @@ LineState FtdiWiring::lines_of(std::uint8_t pins) const {
 bool FtdiWiring::data_in_of(std::uint8_t sample) const { return pin_on(data_in, sample); }
 
 bool FtdiWiring::uart_idle_is_off() const {
-  for (const FtdiPin& pin : {clock, data, vpp}) {
-    if ((mask_of(pin) & uart_outputs) == 0 || pin.on_when_high) return false;
-  }
-  return true;
+  return !clock.on_when_high && !data.on_when_high && !vpp.on_when_high;
 }
 
 std::string FtdiWiring::text() const {

@@ -31,16 +31,18 @@ struct FtdiWiring {
 
   // The outputs, as ftdi_set_bitmode's mask wants them (1 = output).
   std::uint8_t output_mask() const;
-  // The byte that puts the three output lines as asked; the pins that are
-  // no outputs get 1 bits (they are inputs and ignore them).
+  // The byte that puts the three output lines as asked; the bits of the
+  // pins that are no outputs are 0 (inputs ignore them). All off on the
+  // RS-232 cable: 0x15.
   std::uint8_t byte_for(const LineState& lines) const;
   // The output lines a byte (or the pins' levels) stands for.
   LineState lines_of(std::uint8_t pins) const;
   // The data-in line of a sample: true while it is ON (the DATA pin high).
   bool data_in_of(std::uint8_t sample) const;
-  // Whether the UART's idle levels (TXD at mark, RTS# and DTR# not asserted:
-  // all three pins high) leave every output line off, so that handing the
-  // pins back to the UART at the end is safe.
+  // Whether every pin high leaves every output line off. Outside bit-bang
+  // mode the pins are high: the UART holds TXD at mark and RTS#, DTR# not
+  // asserted, and pull-ups hold its inputs. Only then is handing the pins
+  // back to the UART at the end safe.
   bool uart_idle_is_off() const;
   // "clock:data:vpp:in", each a bit and + (ON while high) or - (ON while low).
   std::string text() const;

@@ -30,7 +30,9 @@ Ft232r::Ft232r(LineBackend& programmer, const FtdiWiring& wiring,
       wiring_(wiring),
       message_(std::move(message)),
       byte_ns_(byte_ns_at(9600)) {
-  lines_ = wiring_.lines_of(pins());
+  // Plugged in, the pins are high: a wiring for which high is ON has its
+  // lines ON before the program has done anything.
+  pins_changed(false);
 }
 
 int Ft232r::fail(int code, const std::string& text) {
@@ -65,7 +67,8 @@ void Ft232r::pins_changed(bool by_stream) {
     breach("Vpp rose with clock or data ON (pins " + hex_byte(pins()) + ")");
   }
   if (!by_stream && (next.vpp || next.clock || next.data)) {
-    breach("a mode change moved a line to ON (pins " + hex_byte(pins()) + ")");
+    breach("a line went ON outside the stream, by a mode change or at plug-in (pins " +
+           hex_byte(pins()) + ")");
   }
   programmer_.set_lines(next);
 }

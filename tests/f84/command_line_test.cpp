@@ -155,7 +155,7 @@ TEST(F84CommandLine, PortSettingFaultsEndWithStatus3BeforeAnyFile) {
       {"no_backend", {{"MOVA_PORT", "chip=none"}},
        "movaf84: MOVA_PORT=chip=none names no backend: write sim:... or tty:PATH\n"},
       {"unknown_backend", {{"MOVA_PORT", "usb:x"}},
-       "movaf84: MOVA_PORT=usb:x names an unknown backend 'usb' (known: sim, tty)\n"},
+       "movaf84: MOVA_PORT=usb:x names an unknown backend 'usb' (known: sim, tty, ftdi)\n"},
       {"repeated_key", {{"MOVA_PORT", "sim:chip=none,chip=none"}},
        "movaf84: MOVA_PORT=sim:chip=none,chip=none repeats the key 'chip'\n"},
       {"malformed_key", {{"MOVA_PORT", "sim:chip=none,,realtime"}},
