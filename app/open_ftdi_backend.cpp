@@ -29,8 +29,8 @@ std::optional<FtdiWiring> wiring_from(const std::optional<std::string>& value, c
 class SimFt232rBackend : public LineBackend {
  public:
   SimFt232rBackend(std::unique_ptr<sim::Programmer> programmer, const FtdiWiring& wiring,
-                   std::string& error)
-      : programmer_(std::move(programmer)) {
+                   bool stats, std::string& error)
+      : programmer_(std::move(programmer)), stats_(stats) {
     // Told as the simulator tells its own findings.
     const auto tell = [](const std::string& line) {
       std::fprintf(stderr, "%s\n", line.c_str());
@@ -54,12 +54,24 @@ class SimFt232rBackend : public LineBackend {
   void delay_iteration() override { stream_->delay_iteration(); }
   std::uint64_t now_us() override { return stream_->now_us(); }
   bool close() override {
+    if (closed_) return true;
+    closed_ = true;
     const bool released = stream_ == nullptr || stream_->close();
+    if (stream_ != nullptr && stats_) {
+      const FtdiStreamCounts& counts = stream_->counts();
+      std::fprintf(stderr, "sim: ft232r: %llu USB exchanges, %llu bytes, %llu host waits (%llu us)\n",
+                   static_cast<unsigned long long>(counts.exchanges),
+                   static_cast<unsigned long long>(counts.bytes),
+                   static_cast<unsigned long long>(counts.host_waits),
+                   static_cast<unsigned long long>(counts.host_wait_us));
+    }
     return programmer_->close() && released;
   }
 
  private:
   std::unique_ptr<sim::Programmer> programmer_;
+  bool stats_;
+  bool closed_ = false;
   std::unique_ptr<FtdiStream> stream_;
 };
 
@@ -95,7 +107,9 @@ std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setti
   error.clear();
   std::vector<sim::ProgrammerKey> keys;
   const sim::ProgrammerKey* ft232r = nullptr;
+  bool stats = false;
   for (const sim::ProgrammerKey& key : setting.keys) {
+    if (key.name == "stats") stats = true;
     if (key.name == "ft232r") {
       ft232r = &key;
     } else {
@@ -108,7 +122,7 @@ std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setti
   std::unique_ptr<sim::Programmer> programmer =
       sim::open_programmer(keys, std::move(strict_stop), error);
   if (!programmer) return nullptr;
-  auto backend = std::make_unique<SimFt232rBackend>(std::move(programmer), *wiring, error);
+  auto backend = std::make_unique<SimFt232rBackend>(std::move(programmer), *wiring, stats, error);
   if (!backend->ready()) return nullptr;
   return backend;
 }

@@ -17,10 +17,12 @@ namespace mova {
 // The rate given to ftdi_set_baudrate once the bit-bang mode is set (libftdi
 // multiplies it by 4 then). The sources put the FT232R's sync byte rate
 // between 0.8 and 16 times that figure; the stream counts every delay at
-// the fastest, 16 x 62,500 = 1,000,000 bytes a second, so no delay is ever
-// shorter than the programs ask.
-inline constexpr int ftdi_rate_argument = 62'500;
-inline constexpr std::int64_t ftdi_byte_ns = 1'000;
+// the fastest, 16 x 31,250 = 500,000 bytes a second (2 us a byte), so no
+// delay is ever shorter than the programs ask. A faster rate would only
+// add bytes: a 10 us bit time is 5 bytes here, and the stream of a whole
+// chip fits in about five exchanges per word.
+inline constexpr int ftdi_rate_argument = 31'250;
+inline constexpr std::int64_t ftdi_byte_ns = 2'000;
 // Bytes per exchange. The chip holds at most 384 bytes that the host has
 // not read back (the 128-byte transmit FIFO in front of the 256-byte
 // receive FIFO): beyond that, sync mode stalls. The samples are read while

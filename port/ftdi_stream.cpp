@@ -67,9 +67,12 @@ void FtdiStream::set_lines(const LineState& lines) {
     const LineState first = lines.vpp ? LineState{lines.clock, lines.data, false}
                                       : LineState{lines_.clock, lines_.data, false};
     change(wiring_.byte_for(first), true);
+    lines_ = first;
   }
-  lines_ = lines;
+  // Taken only once in the stream: a stop in the wait before it leaves the
+  // lines as they were, which is what the close switches off.
   change(wiring_.byte_for(lines), true);
+  lines_ = lines;
 }
 
 void FtdiStream::read_data_in_later(bool* level) {

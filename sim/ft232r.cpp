@@ -7,6 +7,7 @@ namespace mova::sim {
 namespace {
 
 constexpr std::size_t receive_fifo = 256;
+constexpr std::size_t transmit_fifo = 128;
 
 // The sync byte rate at its fastest: four bytes per baud-rate clock of the
 // baud rate the chip is given.
@@ -156,8 +157,9 @@ int Ft232r::write_done() {
   const int size = submitted_;
   submitted_ = -1;
   if (size < 0) return fail(-1, "no write in flight");
-  if (!transmit_.empty()) {
-    // Nobody read the samples: the chip stalled and the transfer timed out.
+  if (transmit_.size() > transmit_fifo) {
+    // Nobody read the samples: the stream stalled with the transmit FIFO
+    // full, and the transfer timed out.
     transmit_.clear();
     return fail(-1, "usb bulk write failed");
   }

@@ -6,7 +6,8 @@
 // just before the byte is applied, one byte per byte time at the fastest
 // rate the sources allow (4 x the baud rate libftdi programs, which is 4 x
 // the argument when the rate is set after the bit-bang mode), and the
-// stream stops while 256 samples wait unread. Outside bit-bang mode, and on
+// stream stops while 256 samples wait unread (and a write does not complete
+// while more than the 128 bytes of the transmit FIFO wait behind them). Outside bit-bang mode, and on
 // pins that are no outputs, the pins sit high (the UART's idle levels, the
 // pull-ups). Entering bit-bang with outputs enabled drives them from a latch
 // that starts at 0x00, as one report saw the real chip do.
