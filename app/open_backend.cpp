@@ -3,13 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
-#include "core/exit_status.h"
 #include "core/replacing_file.h"
-#include "core/run_stop.h"
+#include "core/stderr_line.h"
 #include "port/trace.h"
 
 namespace mova {
@@ -32,19 +31,11 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
-const std::string* image_key(const BackendSetting& setting) {
-  if (setting.backend != "sim") return nullptr;
-  for (const sim::ProgrammerKey& key : setting.keys) {
-    if (key.name == "image" && key.value) return &*key.value;
-  }
-  return nullptr;
-}
-
 // The trace is renamed over its name when the run ends: that name may hold
 // only an older trace, a regular file that is none of the run's own files.
 // Sets mode to the permissions the trace keeps (an older trace's, or a new
 // file's).
-bool check_trace_name(const std::string& trace, const BackendSetting& setting,
+bool check_trace_name(const std::string& trace, std::span<const BackendFile> backend_files,
                       std::span<const RunFileIdentity> run_files, mode_t& mode, std::string& why) {
   struct stat st {};
   const bool exists = ::stat(trace.c_str(), &st) == 0;
@@ -61,8 +52,9 @@ bool check_trace_name(const std::string& trace, const BackendSetting& setting,
     struct stat open_file {};
     if (exists && ::fstat(file.fd, &open_file) == 0 && same_inode(st, open_file)) clash = file.what;
   }
-  const std::string* image = image_key(setting);
-  if (clash == nullptr && image != nullptr && same_file(trace, *image)) clash = "the chip image";
+  for (const BackendFile& file : backend_files) {
+    if (clash == nullptr && same_file(trace, file.path)) clash = file.what;
+  }
   if (clash != nullptr) {
     why = std::string("names ") + clash + "; choose another name for the trace";
     return false;
@@ -72,11 +64,6 @@ bool check_trace_name(const std::string& trace, const BackendSetting& setting,
 }
 
 }  // namespace
-
-void report_to_stderr(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
-  std::fflush(stderr);
-}
 
 std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
                                           std::string& error,
@@ -97,7 +84,8 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   if (mova_trace != nullptr && *mova_trace != '\0') {
     const std::string trace = mova_trace;
     mode_t mode = 0;
-    if (!check_trace_name(trace, *setting, run_files, mode, why)) {
+    const std::vector<BackendFile> backend_files = setting->row->files(*setting);
+    if (!check_trace_name(trace, backend_files, run_files, mode, why)) {
       error = "MOVA_TRACE=" + trace + " " + why;
       return nullptr;
     }
@@ -107,17 +95,7 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
       return nullptr;
     }
   }
-  // The simulator's strict stop ends the run as a protocol violation.
-  const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
-  std::unique_ptr<LineBackend> backend;
-  if (setting->backend == "sim") {
-    backend = open_sim_ft232r_backend(*setting, strict_stop, why);
-    if (!backend && why.empty()) backend = sim::open_programmer(setting->keys, strict_stop, why);
-  } else if (setting->backend == "ftdi") {
-    backend = open_ftdi_backend(*setting, why);
-  } else {
-    backend = open_tty_backend(*setting, why);
-  }
+  std::unique_ptr<LineBackend> backend = setting->row->open(*setting, *setting->row, why);
   if (!backend) {
     error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
     return nullptr;
@@ -125,7 +103,9 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   if (trace_file) {
     const std::string prefix = "MOVA_TRACE=" + std::string(mova_trace) + ": ";
     backend = std::make_unique<VcdTrace>(std::move(backend), std::move(trace_file),
-                                         [prefix](const std::string& line) { report_to_stderr(prefix + line); });
+                                         [prefix](const std::string& line) {
+                                           say_on_stderr(running_program_name(), prefix + line);
+                                         });
   }
   return backend;
 }

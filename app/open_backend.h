@@ -2,7 +2,6 @@
 // MOVA_TRACE names a file.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,19 +22,5 @@ struct RunFileIdentity {
 std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
                                           std::string& error,
                                           std::span<const RunFileIdentity> run_files = {});
-
-// One line on stderr after the program's name, as every start-up message.
-void report_to_stderr(const std::string& line);
-
-// The serial backend; the simulator's keys are checked by sim/programmer_keys.
-std::unique_ptr<LineBackend> open_tty_backend(const BackendSetting& setting, std::string& error);
-// An FT232R in synchronous bit-bang mode through libftdi.
-std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, std::string& error);
-// The simulator behind a simulated FT232R and the FT232R backend's own code,
-// when the sim keys hold ft232r (or ft232r=PINS); nullptr with error empty
-// when they do not.
-std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setting,
-                                                     std::function<void()> strict_stop,
-                                                     std::string& error);
 
 }  // namespace mova

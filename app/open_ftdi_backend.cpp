@@ -1,9 +1,10 @@
 // MOVA_PORT=ftdi:DEVICE,pins=... : an FT232R in synchronous bit-bang mode,
 // and the same backend in front of the simulator (sim:...,ft232r).
-#include <cstdio>
 #include <optional>
 
-#include "app/open_backend.h"
+#include "app/backend_opens.h"
+#include "app/backend_setting.h"
+#include "core/stderr_line.h"
 #include "port/ftdi_device.h"
 #include "port/ftdi_stream.h"
 #include "port/ftdi_wiring.h"
@@ -14,14 +15,17 @@ namespace mova {
 
 namespace {
 
-// The wiring a pins= key gives, or the RS-232 cable's.
+// The wiring a pins= key gives, or the row's circuit through the cable's
+// transceiver.
 std::optional<FtdiWiring> wiring_from(const std::optional<std::string>& value, const char* key,
-                                      std::string& error) {
-  if (!value) return FtdiWiring{};
+                                      const SerialWiring& circuit, std::string& error) {
+  if (!value) return ftdi_wiring_through_transceiver(circuit);
   std::optional<FtdiWiring> wiring = parse_ftdi_wiring(*value, error);
-  if (!wiring) error = std::string(key) + error.substr(error.find('='));
+  if (!wiring) error = std::string(key) + "= " + error;
   return wiring;
 }
+
+void report_line(const std::string& line) { say_on_stderr(running_program_name(), line); }
 
 // The simulated programmer seen through the FT232R backend: line changes
 // go into the stream, the stream through the simulated FT232R to the
@@ -32,16 +36,13 @@ class SimFt232rBackend : public LineBackend {
                    bool stats, std::string& error)
       : programmer_(std::move(programmer)), stats_(stats) {
     // Told as the simulator tells its own findings.
-    const auto tell = [](const std::string& line) {
-      std::fprintf(stderr, "%s\n", line.c_str());
-      std::fflush(stderr);
-    };
+    const auto tell = [](const std::string& line) { say_on_stderr("sim", line); };
     auto chip = std::make_unique<sim::Ft232r>(*programmer_, wiring, tell);
     sim::Ft232r& ft232r = *chip;
     std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(chip), "", wiring, error);
     if (device) {
       stream_ = std::make_unique<FtdiStream>(std::move(device), wiring, "(simulated)",
-                                             report_to_stderr, ft232r);
+                                             report_line, ft232r);
     }
   }
   ~SimFt232rBackend() override { close(); }
@@ -59,11 +60,10 @@ class SimFt232rBackend : public LineBackend {
     const bool released = stream_ == nullptr || stream_->close();
     if (stream_ != nullptr && stats_) {
       const FtdiStreamCounts& counts = stream_->counts();
-      std::fprintf(stderr, "sim: ft232r: %llu USB exchanges, %llu bytes, %llu host waits (%llu us)\n",
-                   static_cast<unsigned long long>(counts.exchanges),
-                   static_cast<unsigned long long>(counts.bytes),
-                   static_cast<unsigned long long>(counts.host_waits),
-                   static_cast<unsigned long long>(counts.host_wait_us));
+      say_on_stderr("sim", "ft232r: " + std::to_string(counts.exchanges) + " USB exchanges, " +
+                               std::to_string(counts.bytes) + " bytes, " +
+                               std::to_string(counts.host_waits) + " host waits (" +
+                               std::to_string(counts.host_wait_us) + " us)");
     }
     return programmer_->close() && released;
   }
@@ -77,7 +77,8 @@ class SimFt232rBackend : public LineBackend {
 
 }  // namespace
 
-std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, std::string& error) {
+std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, const BackendRow& row,
+                                               std::string& error) {
   std::optional<std::string> pins;
   for (const sim::ProgrammerKey& key : setting.keys) {
     if (key.name != "pins") {
@@ -90,14 +91,14 @@ std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, st
     }
     pins = key.value;
   }
-  const std::optional<FtdiWiring> wiring = wiring_from(pins, "pins", error);
+  const std::optional<FtdiWiring> wiring = wiring_from(pins, "pins", *row.wiring, error);
   if (!wiring) return nullptr;
   std::unique_ptr<FtdiCalls> calls = libftdi_calls(error);
   if (!calls) return nullptr;
   std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(calls), setting.path, *wiring, error);
   if (!device) return nullptr;
   const std::string name = setting.path.empty() ? "0403:6001" : setting.path;
-  return std::make_unique<FtdiStream>(std::move(device), *wiring, name, report_to_stderr,
+  return std::make_unique<FtdiStream>(std::move(device), *wiring, name, report_line,
                                       monotonic_pacer_clock());
 }
 
@@ -117,7 +118,7 @@ std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setti
     }
   }
   if (ft232r == nullptr) return nullptr;
-  const std::optional<FtdiWiring> wiring = wiring_from(ft232r->value, "ft232r", error);
+  const std::optional<FtdiWiring> wiring = wiring_from(ft232r->value, "ft232r", rs232_wiring, error);
   if (!wiring) return nullptr;
   std::unique_ptr<sim::Programmer> programmer =
       sim::open_programmer(keys, std::move(strict_stop), error);

@@ -13,7 +13,30 @@ bool pin_on(const FtdiPin& pin, std::uint8_t pins) {
   return high == pin.on_when_high;
 }
 
+// The FT232R's pin of each RS-232 signal, as bits of the bit-bang byte.
+struct SignalPin {
+  SerialSignal signal;
+  std::uint8_t bit;
+};
+constexpr SignalPin signal_pins[] = {
+    {SerialSignal::txd, 0}, {SerialSignal::rxd, 1}, {SerialSignal::rts, 2},
+    {SerialSignal::cts, 3}, {SerialSignal::dtr, 4}, {SerialSignal::dsr, 5},
+    {SerialSignal::dcd, 6}, {SerialSignal::ri, 7},
+};
+
+FtdiPin through_transceiver(SerialSignal signal) {
+  for (const SignalPin& pin : signal_pins) {
+    if (pin.signal == signal) return FtdiPin{pin.bit, false};
+  }
+  return FtdiPin{};
+}
+
 }  // namespace
+
+FtdiWiring ftdi_wiring_through_transceiver(const SerialWiring& wiring) {
+  return FtdiWiring{through_transceiver(wiring.clock), through_transceiver(wiring.data),
+                    through_transceiver(wiring.vpp), through_transceiver(wiring.data_in)};
+}
 
 std::uint8_t FtdiWiring::output_mask() const {
   return static_cast<std::uint8_t>(mask_of(clock) | mask_of(data) | mask_of(vpp));
@@ -60,15 +83,15 @@ std::optional<FtdiWiring> parse_ftdi_wiring(std::string_view text, std::string& 
     if (entry.size() != 2 || entry[0] < '0' || entry[0] > '7' ||
         (entry[1] != '+' && entry[1] != '-')) {
       error =
-          "pins= takes four entries clock:data:vpp:in, each a bit 0-7 and + (ON while high) or - "
-          "(ON while low), as pins=2-:4-:0-:3-";
+          "takes four entries clock:data:vpp:in, each a bit 0-7 and + (ON while high) or - "
+          "(ON while low), as 2-:4-:0-:3-";
       return std::nullopt;
     }
     pins[i].bit = static_cast<std::uint8_t>(entry[0] - '0');
     pins[i].on_when_high = entry[1] == '+';
     const auto mask = static_cast<std::uint8_t>(1u << pins[i].bit);
     if ((used & mask) != 0) {
-      error = "pins= gives bit " + std::string(1, entry[0]) + " to two lines";
+      error = "gives bit " + std::string(1, entry[0]) + " to two lines";
       return std::nullopt;
     }
     used = static_cast<std::uint8_t>(used | mask);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "port/line_backend.h"
+#include "port/serial_wiring.h"
 
 namespace mova {
 
@@ -48,9 +49,15 @@ struct FtdiWiring {
   std::string text() const;
 };
 
+// A circuit wired to the signals of an RS-232 connector, on a cable whose
+// FT232R drives them through its transceiver: each signal on the pin of
+// its name, every line ON while its pin is low.
+FtdiWiring ftdi_wiring_through_transceiver(const SerialWiring& wiring);
+
 // Parses the text form: four entries "N+" or "N-" separated by ':' in the
 // order clock, data, Vpp, data in, as "2-:4-:0-:3-" (the RS-232 cable). The
-// four bits must differ. Returns nothing and sets error to one phrase.
+// four bits must differ. Returns nothing and sets error to one phrase that
+// follows the key's name.
 std::optional<FtdiWiring> parse_ftdi_wiring(std::string_view text, std::string& error);
 
 }  // namespace mova

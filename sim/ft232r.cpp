@@ -43,7 +43,7 @@ int Ft232r::fail(int code, const std::string& text) {
 
 void Ft232r::breach(const std::string& what) {
   ++breaches_;
-  message_("sim: ft232r: at " + std::to_string(now_ns_ / 1000) + " us: " + what);
+  message_("ft232r: at " + std::to_string(now_ns_ / 1000) + " us: " + what);
 }
 
 std::uint8_t Ft232r::pins() const {

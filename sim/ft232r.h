@@ -13,8 +13,8 @@
 // that starts at 0x00, as one report saw the real chip do.
 //
 // It checks what the wires do: Vpp must never rise with clock or data ON,
-// and no mode change may move a line to ON. Each breach is told once as a
-// line "sim: ft232r: ..." and counted.
+// and no mode change may move a line to ON. Each breach is told as a line
+// "ft232r: ..." and counted.
 #pragma once
 
 #include <cstdint>

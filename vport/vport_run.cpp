@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/replacing_file.h"
+#include "core/stderr_line.h"
 #include "vport/library_path.h"
 #include "vport/run_summary.h"
 #include "vport/shared_state.h"
@@ -61,7 +62,7 @@ void restore_signals() {
 }
 
 int refuse(int status, const std::string& why) {
-  std::fprintf(stderr, "mova-vport: %s\n", why.c_str());
+  say_on_stderr("mova-vport", why);
   return status;
 }
 
@@ -184,7 +185,7 @@ std::vector<std::string> command_environment(const std::string& library, int sta
   envp.push_back(nullptr);
   ::execvpe(argv[0], argv.data(), envp.data());
   const int error = errno;
-  std::fprintf(stderr, "mova-vport: cannot run %s: %s\n", argv[0], std::strerror(error));
+  say_on_stderr("mova-vport", "cannot run " + std::string(argv[0]) + ": " + std::strerror(error));
   ::_exit(error == ENOENT ? 127 : 126);
 }
 

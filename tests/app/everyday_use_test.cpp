@@ -18,6 +18,8 @@
 
 #include "tests/f84/f84_blackbox.h"
 #include "tests/support/blackbox.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scratch_nodes.h"
 #include "tests/support/transcripts.h"
 #include "tests/support/vcd.h"
 
@@ -25,6 +27,7 @@ namespace mova::test {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PrintTo;
 
 const std::string chip_port = "sim:chip=pic16f84,image=chip.hex,strict";
 const std::string realtime_port = chip_port + ",realtime";
@@ -63,22 +66,37 @@ std::vector<std::string> with(std::vector<std::string> names) {
 // What a programming run of small.hex prints.
 std::string programming_transcript() { return test_file("f84/transcripts/erase_program_half_1.txt"); }
 
-// 1: with standard output closed, a file the run opens must not become
-// descriptor 1 and take the console's text.
-TEST(EverydayUse, ClosedStandardOutputNeverReceivesAFile) {
+// 1: with a standard stream closed, a file the run opens must not become
+// that descriptor and take the console's text. The slow port (the virtual
+// port with every modem-control call taking 1 ms) makes the run warn on
+// stderr after the read-out file is open.
+TEST(EverydayUse, ClosedStandardStreamNeverReceivesAFile) {
   const std::string port = "sim:chip=pic16f84a,strict";
   Scratch reference;
   reference.write("mova.ini", "100\r\n");
   ASSERT_EQ(reference.run(movaf84({"/a", "/r", "out"}, on_chip(port))).status, 0);
-  for (int closed : {0, 1, 2}) {
+  struct Closed {
+    const char* name;
+    int fd;
+    bool slow_port;
+  };
+  for (const Closed c : {Closed{"stdin", 0, false}, Closed{"stdout", 1, false},
+                         Closed{"stderr", 2, false}, Closed{"stderr_slow_port", 2, true}}) {
     Scratch dir;
     dir.write("mova.ini", "100\r\n");
     RunSpec spec = movaf84({"/a", "/r", "out"}, on_chip(port));
-    spec.child_setup = [closed] { ::close(closed); };
+    spec.child_setup = [fd = c.fd] { ::close(fd); };
+    if (c.slow_port) {
+      spec.program = MOVA_VPORT_PATH;
+      spec.args = {"--chip=pic16f84a", "--latency=1000", "--clock=virtual", "--", "/bin/sh", "-c",
+                   "exec \"$0\" /a /r out 2>&-", movaf84_path()};
+      spec.env.clear();
+      spec.child_setup = nullptr;
+    }
     const RunResult r = dir.run(spec);
-    EXPECT_EQ(r.status, 0) << closed;
-    EXPECT_EQ(dir.read("out.hex"), reference.read("out.hex")) << closed;
-    EXPECT_EQ(dir.files(), with({"mova.ini", "out.hex"})) << closed;
+    EXPECT_EQ(r.status, 0) << c.name << r.err;
+    EXPECT_EQ(dir.read("out.hex"), reference.read("out.hex")) << c.name;
+    EXPECT_EQ(dir.files(), with({"mova.ini", "out.hex"})) << c.name;
   }
 }
 
@@ -121,46 +139,65 @@ TEST(EverydayUse, ChipImageInADirectoryWithoutWriteAccessIsRefusedAtStart) {
   EXPECT_EQ(dir.read("chip.hex"), before);
 }
 
+// A special file a row puts in its folder before the run, under the name
+// the trace is given.
+enum class Node { none, full_device, fifo };
+
 struct TraceRefusal {
   const char* name;
   std::vector<std::string> args;
   std::string trace;
   std::string reason;
-  std::vector<std::string> files_after;
+  Node node = Node::none;
 };
+
+class TraceNameThatWouldReplaceAnotherFile : public ::testing::TestWithParam<TraceRefusal> {};
 
 // 3: the trace never takes the place of a file of the run, nor of anything
 // that is not a regular file.
-TEST(EverydayUse, TraceNameThatWouldReplaceAnotherFileIsRefused) {
-  const std::vector<std::string> bench_files = {"chip.hex", "mova.ini", "small.hex"};
-  const TraceRefusal cases[] = {
-      {"hex_input", {"small"}, "small.hex", "names the HEX file", bench_files},
-      {"settings", {"small"}, "mova.ini", "names mova.ini", bench_files},
-      {"image", {"small"}, "chip.hex", "names the chip image", bench_files},
-      {"image_through_a_path", {"small"}, "./chip.hex", "names the chip image", bench_files},
-      {"read_out", {"/r", "out"}, "out.hex", "names the read-out file", bench_files},
-      {"device", {"small"}, "/dev/full",
-       "is not a regular file; a trace only ever replaces a regular file", bench_files},
-      {"directory", {"small"}, ".",
-       "is not a regular file; a trace only ever replaces a regular file", bench_files},
-  };
-  for (const TraceRefusal& c : cases) {
-    Bench dir;
-    const std::string image = dir.read("chip.hex");
-    const RunResult r =
-        dir.run(movaf84(c.args, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", c.trace}}, "1\n"));
-    const std::string tail = c.reason.rfind("names", 0) == 0
-                                 ? "; choose another name for the trace\n"
-                                 : "\n";
-    EXPECT_EQ(r.err, "movaf84: MOVA_TRACE=" + c.trace + " " + c.reason + tail) << c.name;
-    EXPECT_EQ(r.out, f84_banner) << c.name;
-    EXPECT_EQ(r.status, 3) << c.name;
-    EXPECT_EQ(dir.read("small.hex"), test_file("f84/fixtures/small.hex")) << c.name;
-    EXPECT_EQ(dir.read("mova.ini"), "100\r\n") << c.name;
-    EXPECT_EQ(dir.read("chip.hex"), image) << c.name;
-    EXPECT_EQ(dir.files(), with(c.files_after)) << c.name;
+TEST_P(TraceNameThatWouldReplaceAnotherFile, IsRefused) {
+  const TraceRefusal& c = GetParam();
+  Bench dir;
+  std::vector<std::string> files_after = {"chip.hex", "mova.ini", "small.hex"};
+  if (c.node != Node::none) {
+    const std::string why = c.node == Node::full_device ? make_full_device(dir.file(c.trace))
+                                                        : make_fifo(dir.file(c.trace));
+    if (!why.empty()) GTEST_SKIP() << "the row needs its own node: " << why;
+    files_after.push_back(c.trace);
+  }
+  const std::string image = dir.read("chip.hex");
+  const RunResult r =
+      dir.run(movaf84(c.args, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", c.trace}}, "1\n"));
+  const std::string tail =
+      c.reason.rfind("names", 0) == 0 ? "; choose another name for the trace\n" : "\n";
+  EXPECT_EQ(r.err, "movaf84: MOVA_TRACE=" + c.trace + " " + c.reason + tail);
+  EXPECT_EQ(r.out, f84_banner);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(dir.read("small.hex"), test_file("f84/fixtures/small.hex"));
+  EXPECT_EQ(dir.read("mova.ini"), "100\r\n");
+  EXPECT_EQ(dir.read("chip.hex"), image);
+  EXPECT_EQ(dir.files(), with(files_after));
+  if (c.node != Node::none) {
+    struct stat node {};
+    ASSERT_EQ(::lstat(dir.file(c.trace).c_str(), &node), 0);
+    EXPECT_EQ(node.st_mode & S_IFMT, c.node == Node::full_device ? S_IFCHR : S_IFIFO);
   }
 }
+
+const std::string not_regular = "is not a regular file; a trace only ever replaces a regular file";
+
+const TraceRefusal trace_refusals[] = {
+    {"hex_input", {"small"}, "small.hex", "names the HEX file"},
+    {"settings", {"small"}, "mova.ini", "names mova.ini"},
+    {"image", {"small"}, "chip.hex", "names the chip image"},
+    {"image_through_a_path", {"small"}, "./chip.hex", "names the chip image"},
+    {"read_out", {"/r", "out"}, "out.hex", "names the read-out file"},
+    {"device", {"small"}, "full", not_regular, Node::full_device},
+    {"fifo", {"small"}, "pipe", not_regular, Node::fifo},
+    {"directory", {"small"}, ".", not_regular},
+};
+INSTANTIATE_TEST_SUITE_P(EverydayUse, TraceNameThatWouldReplaceAnotherFile,
+                         testing::ValuesIn(trace_refusals), CaseName());
 
 // 3: an image that does not exist yet cannot be the trace either.
 TEST(EverydayUse, TraceNamedLikeANewImageIsRefusedBeforeTheImageIsMade) {
@@ -193,19 +230,70 @@ TEST(EverydayUse, ExistingTraceIsReplacedOnlyByACompleteOne) {
   EXPECT_EQ(parse_vcd(trace).final_values().at("vpp"), '0');
 }
 
-// 4: a trace that cannot be written is told once, and the run is not a success.
-TEST(EverydayUse, TraceThatCannotBeWrittenIsReportedAndFailsTheRun) {
+// 3: a trace that replaces an older one keeps that file's permissions (a
+// private trace stays private); a new one gets a new file's under the umask.
+TEST(EverydayUse, TraceKeepsTheModeOfTheFileItReplaces) {
+  struct Row {
+    const char* name;
+    int old_mode;  // -1: no older trace
+    mode_t mode_after;
+  };
+  for (const Row& c : {Row{"older_0600", 0600, 0600}, Row{"older_0664", 0664, 0664},
+                       Row{"new", -1, 0644}}) {
+    Bench dir;
+    if (c.old_mode >= 0) {
+      dir.write("trace.vcd", "an older trace\n");
+      ASSERT_EQ(::chmod(dir.file("trace.vcd").c_str(), static_cast<mode_t>(c.old_mode)), 0);
+    }
+    RunSpec spec = movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}});
+    spec.child_setup = [] { ::umask(022); };
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.err, "") << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("trace.vcd").c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.mode_after) << c.name;
+    EXPECT_NE(dir.read("trace.vcd"), "an older trace\n") << c.name;
+  }
+}
+
+// 3: MOVA_TRACE set to nothing asks for no trace, as when it is not set.
+TEST(EverydayUse, EmptyTraceNameIsNoTrace) {
   Bench dir;
-  RunSpec spec = movaf84({"small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}}, "1\n");
-  spec.child_setup = file_size_limit(20000);
-  const RunResult r = dir.run(spec);
+  const RunResult r =
+      dir.run(movaf84({"small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", ""}}, "1\n"));
   EXPECT_EQ(r.out, programming_transcript());
-  EXPECT_EQ(r.err,
-            "movaf84: MOVA_TRACE=trace.vcd: the trace cannot be written (File too large); "
-            "trace.vcd is left as it was\n");
-  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.files(), with({"chip.hex", "mova.ini", "small.hex"}));
-  EXPECT_EQ(dir.run(movaf84({"/v", "small"}, on_chip())).status, 0) << "the chip was saved";
+}
+
+// 4: a trace that cannot be written is told once, and the run is not a
+// success, whether the chip took the file or failed (status 1 becomes 3).
+TEST(EverydayUse, TraceThatCannotBeWrittenIsReportedAndFailsTheRun) {
+  struct Row {
+    const char* name;
+    std::string port;
+    rlim_t file_limit;  // room for the chip image, not for the trace
+    int status_without_trace;
+  };
+  for (const Row& c : {Row{"chip_programmed", chip_port, 20000, 0},
+                       Row{"chip_fails_at_2100H", chip_port + ",fail=0x2100", 10000, 1}}) {
+    Bench reference;
+    const RunResult untraced = reference.run(movaf84({"small"}, on_chip(c.port), "1\n"));
+    EXPECT_EQ(untraced.status, c.status_without_trace) << c.name;
+    Bench dir;
+    RunSpec spec = movaf84({"small"}, {{"MOVA_PORT", c.port}, {"MOVA_TRACE", "trace.vcd"}}, "1\n");
+    spec.child_setup = file_size_limit(c.file_limit);
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.out, untraced.out) << c.name;
+    EXPECT_EQ(r.err,
+              "movaf84: MOVA_TRACE=trace.vcd: the trace cannot be written (File too large); "
+              "trace.vcd is left as it was\n")
+        << c.name;
+    EXPECT_EQ(r.status, 3) << c.name;
+    EXPECT_EQ(dir.files(), with({"chip.hex", "mova.ini", "small.hex"})) << c.name;
+    EXPECT_EQ(dir.read("chip.hex"), reference.read("chip.hex")) << c.name << ": the chip was saved";
+  }
 }
 
 // 5 and 13: a signal the parent ignored stays ignored (nohup); Ctrl-Z in the
