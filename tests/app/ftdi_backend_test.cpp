@@ -87,5 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"bare_board", "pic16f84a", true, {"/a"}, vport::full_f84_hex, "5-:6-:7-:1+"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Without libftdi1 everything else is built, and the backend says it is
+// missing before anything is touched. (With it, ftdi: would look for a
+// real device, which no test may do.)
+TEST(FtdiBackend, ABuildWithoutLibftdiSaysSo) {
+  constexpr bool built = MOVA_FTDI_BUILT != 0;
+  if (built) GTEST_SKIP() << "built with libftdi1";
+  vport::VportDir dir;
+  const RunResult r = dir.run(movaf84({"/r", "new"}, {{"MOVA_PORT", "ftdi:"}}));
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err,
+            "movaf84: MOVA_PORT=ftdi:: the FT232R backend is not built into this program (it was "
+            "built without libftdi1; install libftdi1-dev and pkg-config and build it again)\n");
+  EXPECT_FALSE(dir.exists("new.hex"));
+}
+
 }  // namespace
 }  // namespace mova::test
