@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "core/read_tally.h"
+
 namespace mova {
 
 namespace {
@@ -61,6 +63,7 @@ std::uint16_t read_word(Hardware& hw, std::uint8_t code) {
   for (std::size_t bit = 0; bit < samples.size(); ++bit) {
     if (data_in_one(hw, samples[bit])) result = static_cast<std::uint16_t>(result | (1u << bit));
   }
+  if (hw.read_tally != nullptr) hw.read_tally->note(code, result);
   return result;
 }
 
