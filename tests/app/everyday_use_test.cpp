@@ -177,13 +177,13 @@ TEST(EverydayUse, TraceNamedLikeANewImageIsRefusedBeforeTheImageIsMade) {
 // outright leaves the old one.
 TEST(EverydayUse, ExistingTraceIsReplacedOnlyByACompleteOne) {
   Bench dir;
-  dir.write("trace.vcd", "an older trace\n");
+  dir.write("trace.vcd", "$comment an older trace $end\n");
   RunSpec spec = movaf84({"small"}, {{"MOVA_PORT", realtime_port}, {"MOVA_TRACE", "trace.vcd"}}, "1\n");
   spec.signal = SIGKILL;
   spec.signal_after_output = "プログラムコード書き込み";
   spec.signal_after_ms = 50;
   EXPECT_EQ(dir.run(spec).status, 128 + SIGKILL);
-  EXPECT_EQ(dir.read("trace.vcd"), "an older trace\n");
+  EXPECT_EQ(dir.read("trace.vcd"), "$comment an older trace $end\n");
 
   const RunResult r =
       dir.run(movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}}));
