@@ -18,6 +18,8 @@
 
 #include "tests/f84/f84_blackbox.h"
 #include "tests/support/blackbox.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scratch_nodes.h"
 #include "tests/support/transcripts.h"
 #include "tests/support/vcd.h"
 
@@ -25,6 +27,7 @@ namespace mova::test {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PrintTo;
 
 const std::string chip_port = "sim:chip=pic16f84,image=chip.hex,strict";
 const std::string realtime_port = chip_port + ",realtime";
@@ -121,46 +124,65 @@ TEST(EverydayUse, ChipImageInADirectoryWithoutWriteAccessIsRefusedAtStart) {
   EXPECT_EQ(dir.read("chip.hex"), before);
 }
 
+// A special file a row puts in its folder before the run, under the name
+// the trace is given.
+enum class Node { none, full_device, fifo };
+
 struct TraceRefusal {
   const char* name;
   std::vector<std::string> args;
   std::string trace;
   std::string reason;
-  std::vector<std::string> files_after;
+  Node node = Node::none;
 };
+
+class TraceNameThatWouldReplaceAnotherFile : public ::testing::TestWithParam<TraceRefusal> {};
 
 // 3: the trace never takes the place of a file of the run, nor of anything
 // that is not a regular file.
-TEST(EverydayUse, TraceNameThatWouldReplaceAnotherFileIsRefused) {
-  const std::vector<std::string> bench_files = {"chip.hex", "mova.ini", "small.hex"};
-  const TraceRefusal cases[] = {
-      {"hex_input", {"small"}, "small.hex", "names the HEX file", bench_files},
-      {"settings", {"small"}, "mova.ini", "names mova.ini", bench_files},
-      {"image", {"small"}, "chip.hex", "names the chip image", bench_files},
-      {"image_through_a_path", {"small"}, "./chip.hex", "names the chip image", bench_files},
-      {"read_out", {"/r", "out"}, "out.hex", "names the read-out file", bench_files},
-      {"device", {"small"}, "/dev/full",
-       "is not a regular file; a trace only ever replaces a regular file", bench_files},
-      {"directory", {"small"}, ".",
-       "is not a regular file; a trace only ever replaces a regular file", bench_files},
-  };
-  for (const TraceRefusal& c : cases) {
-    Bench dir;
-    const std::string image = dir.read("chip.hex");
-    const RunResult r =
-        dir.run(movaf84(c.args, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", c.trace}}, "1\n"));
-    const std::string tail = c.reason.rfind("names", 0) == 0
-                                 ? "; choose another name for the trace\n"
-                                 : "\n";
-    EXPECT_EQ(r.err, "movaf84: MOVA_TRACE=" + c.trace + " " + c.reason + tail) << c.name;
-    EXPECT_EQ(r.out, f84_banner) << c.name;
-    EXPECT_EQ(r.status, 3) << c.name;
-    EXPECT_EQ(dir.read("small.hex"), test_file("f84/fixtures/small.hex")) << c.name;
-    EXPECT_EQ(dir.read("mova.ini"), "100\r\n") << c.name;
-    EXPECT_EQ(dir.read("chip.hex"), image) << c.name;
-    EXPECT_EQ(dir.files(), with(c.files_after)) << c.name;
+TEST_P(TraceNameThatWouldReplaceAnotherFile, IsRefused) {
+  const TraceRefusal& c = GetParam();
+  Bench dir;
+  std::vector<std::string> files_after = {"chip.hex", "mova.ini", "small.hex"};
+  if (c.node != Node::none) {
+    const std::string why = c.node == Node::full_device ? make_full_device(dir.file(c.trace))
+                                                        : make_fifo(dir.file(c.trace));
+    if (!why.empty()) GTEST_SKIP() << "the row needs its own node: " << why;
+    files_after.push_back(c.trace);
+  }
+  const std::string image = dir.read("chip.hex");
+  const RunResult r =
+      dir.run(movaf84(c.args, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", c.trace}}, "1\n"));
+  const std::string tail =
+      c.reason.rfind("names", 0) == 0 ? "; choose another name for the trace\n" : "\n";
+  EXPECT_EQ(r.err, "movaf84: MOVA_TRACE=" + c.trace + " " + c.reason + tail);
+  EXPECT_EQ(r.out, f84_banner);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(dir.read("small.hex"), test_file("f84/fixtures/small.hex"));
+  EXPECT_EQ(dir.read("mova.ini"), "100\r\n");
+  EXPECT_EQ(dir.read("chip.hex"), image);
+  EXPECT_EQ(dir.files(), with(files_after));
+  if (c.node != Node::none) {
+    struct stat node {};
+    ASSERT_EQ(::lstat(dir.file(c.trace).c_str(), &node), 0);
+    EXPECT_EQ(node.st_mode & S_IFMT, c.node == Node::full_device ? S_IFCHR : S_IFIFO);
   }
 }
+
+const std::string not_regular = "is not a regular file; a trace only ever replaces a regular file";
+
+const TraceRefusal trace_refusals[] = {
+    {"hex_input", {"small"}, "small.hex", "names the HEX file"},
+    {"settings", {"small"}, "mova.ini", "names mova.ini"},
+    {"image", {"small"}, "chip.hex", "names the chip image"},
+    {"image_through_a_path", {"small"}, "./chip.hex", "names the chip image"},
+    {"read_out", {"/r", "out"}, "out.hex", "names the read-out file"},
+    {"device", {"small"}, "full", not_regular, Node::full_device},
+    {"fifo", {"small"}, "pipe", not_regular, Node::fifo},
+    {"directory", {"small"}, ".", not_regular},
+};
+INSTANTIATE_TEST_SUITE_P(EverydayUse, TraceNameThatWouldReplaceAnotherFile,
+                         testing::ValuesIn(trace_refusals), CaseName());
 
 // 3: an image that does not exist yet cannot be the trace either.
 TEST(EverydayUse, TraceNamedLikeANewImageIsRefusedBeforeTheImageIsMade) {

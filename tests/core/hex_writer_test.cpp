@@ -10,6 +10,7 @@
 #include "tests/support/blackbox.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/hex_cases.h"
+#include "tests/support/refusing_stream.h"
 
 namespace mova {
 namespace {
@@ -132,17 +133,8 @@ TEST(WriteHexFile, ErasedImageIsWrittenInFull) {
   EXPECT_EQ(written.file.substr(written.file.size() - 13), ":00000001FF\r\n");
 }
 
-// /dev/full takes the open but refuses every write.
-std::FILE* open_full_device(char* buffer, std::size_t size) {
-  std::FILE* stream = std::fopen("/dev/full", "wb");
-  if (stream != nullptr) {
-    std::setvbuf(stream, buffer, buffer == nullptr ? _IONBF : _IOFBF, size);
-  }
-  return stream;
-}
-
 TEST(WriteHexFile, FailureOnTheFirstLineStopsAtOnce) {
-  std::FILE* stream = open_full_device(nullptr, 0);
+  std::FILE* stream = test::open_refusing_stream();
   ASSERT_NE(stream, nullptr);
   test::ConsoleCapture capture;
   ProgramImage image;
@@ -154,9 +146,9 @@ TEST(WriteHexFile, FailureOnTheFirstLineStopsAtOnce) {
 
 TEST(WriteHexFile, FailureThatShowsOnlyWhenFlushedIsStillAFailure) {
   // A buffer large enough for the whole file: every line is taken, and the
-  // device refuses the data only when it is flushed at the end.
+  // stream refuses the data only when it is flushed at the end.
   static char buffer[1 << 16];
-  std::FILE* stream = open_full_device(buffer, sizeof buffer);
+  std::FILE* stream = test::open_refusing_stream(buffer, sizeof buffer);
   ASSERT_NE(stream, nullptr);
   test::ConsoleCapture capture;
   ProgramImage image;

@@ -12,12 +12,14 @@
 #include "tests/support/blackbox.h"
 #include "tests/support/console_capture.h"
 #include "tests/support/hex_cases.h"
+#include "tests/support/refusing_stream.h"
 
 namespace mova {
 namespace {
 
 // A program whose only operation writes an erased image to its output file,
-// after the file has been swapped for /dev/full behind the run's back.
+// after the file has been swapped behind the run's back for a stream that
+// refuses every write as a full disk does.
 class WritingFlow : public ProgramFlow {
  public:
   std::string_view program_name() const override { return "writer"; }
@@ -34,10 +36,9 @@ class WritingFlow : public ProgramFlow {
 
   int run_operation(Session& session) override {
     std::fclose(session.files.hex_stream);
-    session.files.hex_stream = std::fopen("/dev/full", "wb");
+    // Room for the whole file: the stream refuses it only when flushed.
+    session.files.hex_stream = test::open_refusing_stream(buffer_, sizeof buffer_);
     if (session.files.hex_stream == nullptr) return 1;
-    // Room for the whole file: the device refuses it only when flushed.
-    std::setvbuf(session.files.hex_stream, buffer_, _IOFBF, sizeof buffer_);
     ProgramImage image;
     init_image(image, f84::pic16f84_limits());
     if (check_in_writer_) {
