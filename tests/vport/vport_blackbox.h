@@ -47,16 +47,17 @@ inline RunSpec probe(std::vector<std::string> steps, const std::string& path = p
 // time: what a program that keeps to the protocol leaves on stderr.
 inline void expect_clean_summary(const std::string& err, bool virtual_clock) {
   static const std::regex line(
-      "mova-vport: ([0-9]+) modem-control calls?, ([0-9]+) line changes?, ([0-9]+) line reads?, "
-      "[0-9]+ us with the port open, 0 protocol violations"
+      "mova-vport: ([0-9]+) modem-control calls?, ([0-9]+) line changes? \\(by ([0-9]+) calls?\\), "
+      "([0-9]+) line reads?, [0-9]+ us with the port open, 0 protocol violations"
       "(, virtual clock \\(sleeps asked for [0-9]+ us\\))?\n");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(err, match, line)) << err;
-  EXPECT_EQ(match[4].matched, virtual_clock) << err;
+  EXPECT_EQ(match[5].matched, virtual_clock) << err;
   // The serial backend turns the break off as it opens the port, and the
   // break and the lines off as it closes it, whatever their state: three
   // calls that change nothing. Every other call changes a line or reads one.
-  EXPECT_EQ(std::stoull(match[1]), std::stoull(match[2]) + std::stoull(match[3]) + 3) << err;
+  EXPECT_EQ(std::stoull(match[1]), std::stoull(match[3]) + std::stoull(match[4]) + 3) << err;
+  EXPECT_GE(std::stoull(match[2]), std::stoull(match[3])) << err;
 }
 
 // Texts with times of the virtual clock in them. Under the sanitizers their
