@@ -1,8 +1,8 @@
 // The MOVA_PORT setting: which backend drives the programmer lines.
 //
-//   sim:key=value,flag,...   the simulated programmer
-//   tty:PATH                 a serial port
-//   /PATH                    a serial port, the same as tty:/PATH
+//   scheme:TEXT   the backend of that row of the backend table, TEXT read as
+//                 its row says (a path, or key=value,flag,...)
+//   /PATH         a serial port, the same as tty:/PATH
 #pragma once
 
 #include <optional>
@@ -10,14 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/backend_table.h"
 #include "sim/programmer_keys.h"
 
 namespace mova {
 
 struct BackendSetting {
-  std::string backend;  // "sim" or "tty"
-  std::string path;     // tty only
-  std::vector<sim::ProgrammerKey> keys;
+  std::string backend;  // the row's scheme
+  const BackendRow* row = nullptr;
+  std::string path;  // a path row's text
+  std::vector<sim::ProgrammerKey> keys;  // a keys row's text
 };
 
 // Returns nothing and sets error (one sentence, without the variable's name)

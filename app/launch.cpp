@@ -16,6 +16,7 @@
 #include "app/open_backend.h"
 #include "core/exit_status.h"
 #include "core/run_stop.h"
+#include "core/stderr_line.h"
 #include "port/registers.h"
 
 namespace mova {
@@ -57,11 +58,6 @@ bool fill_standard_descriptors() {
   return true;
 }
 
-void say(std::string_view program, const std::string& line) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
-               line.c_str());
-}
-
 class EnvironmentBackendStarter : public BackendStarter {
  public:
   EnvironmentBackendStarter(std::string_view program, Registers& registers)
@@ -79,7 +75,7 @@ class EnvironmentBackendStarter : public BackendStarter {
     std::string error;
     backend_ = open_backend(std::getenv("MOVA_PORT"), std::getenv("MOVA_TRACE"), error, run_files);
     if (!backend_) {
-      say(program_, error);
+      say_on_stderr(program_, error);
       return false;
     }
     registers_.attach(backend_.get());
@@ -116,13 +112,13 @@ int launch(ProgramFlow& flow, int argc, const char* const* argv) {
   // A run whose chip or trace was not saved has not done what it says.
   if (!starter.close() && status < exit_status::port_fault) status = exit_status::port_fault;
   if (console.write_error() != 0 && status <= 128) {
-    say(program, std::string("standard output cannot be written: ") +
+    say_on_stderr(program, std::string("standard output cannot be written: ") +
                      std::strerror(console.write_error()));
     if (status == exit_status::completed) status = exit_status::failed;
   }
   if (status > 128) {
     const int signal_number = status - 128;
-    say(program, "stopped by signal " + std::to_string(signal_number) + " (" +
+    say_on_stderr(program, "stopped by signal " + std::to_string(signal_number) + " (" +
                      strsignal(signal_number) + "); programmer lines switched off");
   }
   return status;

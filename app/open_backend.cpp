@@ -1,33 +1,15 @@
 #include "app/open_backend.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "core/exit_status.h"
 #include "core/replacing_file.h"
-#include "core/run_stop.h"
+#include "core/stderr_line.h"
 #include "core/trace_name.h"
 #include "port/trace.h"
 
 namespace mova {
-
-namespace {
-
-const std::string* image_key(const BackendSetting& setting) {
-  if (setting.backend != "sim") return nullptr;
-  for (const sim::ProgrammerKey& key : setting.keys) {
-    if (key.name == "image" && key.value) return &*key.value;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-void report_to_stderr(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
-  std::fflush(stderr);
-}
 
 std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
                                           std::string& error,
@@ -48,7 +30,8 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   if (mova_trace != nullptr && *mova_trace != '\0') {
     const std::string trace = mova_trace;
     mode_t mode = 0;
-    if (!check_trace_name(trace, run_files, image_key(*setting), mode, why)) {
+    const std::vector<BackendFile> backend_files = setting->row->files(*setting);
+    if (!check_trace_name(trace, backend_files, run_files, mode, why)) {
       error = "MOVA_TRACE=" + trace + " " + why;
       return nullptr;
     }
@@ -58,11 +41,7 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
       return nullptr;
     }
   }
-  // The simulator's strict stop ends the run as a protocol violation.
-  const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
-  std::unique_ptr<LineBackend> backend =
-      setting->backend == "sim" ? sim::open_programmer(setting->keys, strict_stop, why)
-                                : open_tty_backend(*setting, why);
+  std::unique_ptr<LineBackend> backend = setting->row->open(*setting, *setting->row, why);
   if (!backend) {
     error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
     return nullptr;
@@ -70,7 +49,9 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   if (trace_file) {
     const std::string prefix = "MOVA_TRACE=" + std::string(mova_trace) + ": ";
     backend = std::make_unique<VcdTrace>(std::move(backend), std::move(trace_file),
-                                         [prefix](const std::string& line) { report_to_stderr(prefix + line); });
+                                         [prefix](const std::string& line) {
+                                           say_on_stderr(running_program_name(), prefix + line);
+                                         });
   }
   return backend;
 }

@@ -18,10 +18,4 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
                                           std::string& error,
                                           std::span<const RunFileIdentity> run_files = {});
 
-// One line on stderr after the program's name, as every start-up message.
-void report_to_stderr(const std::string& line);
-
-// The serial backend; the simulator's keys are checked by sim/programmer_keys.
-std::unique_ptr<LineBackend> open_tty_backend(const BackendSetting& setting, std::string& error);
-
 }  // namespace mova

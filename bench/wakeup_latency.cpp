@@ -108,12 +108,12 @@ int main(int argc, char** argv) {
                 static_cast<long long>(chosen.approach_ns / 1000),
                 static_cast<long long>(chosen.spin_ns / 1000));
   pace_waits(label, chosen, waits);
-  // One sleep straight to the spin margin, a narrower and a wider margin, a
-  // wider approach.
+  // One sleep straight to the spin margin, narrower margins, a wider
+  // approach.
   constexpr mova::PacerMargins others[] = {{100'000, 100'000},
                                            {200'000, 200'000},
                                            {1'000'000, 50'000},
-                                           {1'000'000, 200'000},
+                                           {1'000'000, 100'000},
                                            {2'000'000, 150'000}};
   for (const mova::PacerMargins& other : others) {
     std::snprintf(label, sizeof label, "%lld / %lld",

@@ -1,11 +1,12 @@
 #include "core/hex_reader.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "core/hex_digit.h"
 #include "core/messages.h"
+#include "core/stderr_line.h"
 #include "core/text_line.h"
 
 namespace mova {
@@ -230,18 +231,15 @@ namespace {
 
 void warn_of_checksums(const HexLoadOptions& options, int first_line, int count) {
   const std::string name(options.file_name);
-  if (count == 1) {
-    std::fprintf(stderr,
-                 "%s: warning: %s line %d: the record's checksum is wrong; the file may be "
-                 "damaged, check it before writing\n",
-                 program_invocation_short_name, name.c_str(), first_line);
-  } else {
-    std::fprintf(stderr,
-                 "%s: warning: %s: %d records have a wrong checksum, the first on line %d; the "
-                 "file may be damaged, check it before writing\n",
-                 program_invocation_short_name, name.c_str(), count, first_line);
-  }
-  std::fflush(stderr);
+  const std::string message =
+      count == 1 ? "warning: " + name + " line " + std::to_string(first_line) +
+                       ": the record's checksum is wrong; the file may be damaged, check it "
+                       "before writing"
+                 : "warning: " + name + ": " + std::to_string(count) +
+                       " records have a wrong checksum, the first on line " +
+                       std::to_string(first_line) +
+                       "; the file may be damaged, check it before writing";
+  say_on_stderr(running_program_name(), message);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ bool holds_a_trace(const std::string& name) {
 
 }  // namespace
 
-bool check_trace_name(const std::string& trace, std::span<const RunFileIdentity> run_files,
-                      const std::string* image, mode_t& mode, std::string& why) {
+bool check_trace_name(const std::string& trace, std::span<const BackendFile> backend_files,
+                      std::span<const RunFileIdentity> run_files, mode_t& mode, std::string& why) {
   struct stat st {};
   const bool exists = ::stat(trace.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) {
@@ -74,7 +74,9 @@ bool check_trace_name(const std::string& trace, std::span<const RunFileIdentity>
     struct stat open_file {};
     if (exists && ::fstat(file.fd, &open_file) == 0 && same_inode(st, open_file)) clash = file.what;
   }
-  if (clash == nullptr && image != nullptr && same_file(trace, *image)) clash = "the chip image";
+  for (const BackendFile& file : backend_files) {
+    if (clash == nullptr && same_file(trace, file.path)) clash = file.what;
+  }
   if (clash != nullptr) {
     why = std::string("names ") + clash + "; choose another name for the trace";
     return false;

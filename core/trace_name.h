@@ -11,6 +11,12 @@
 
 namespace mova {
 
+// A file a backend writes during the run; the trace may not take its name.
+struct BackendFile {
+  const char* what;  // "the chip image"
+  std::string path;
+};
+
 // A file the run has open, which the trace must never take the place of.
 struct RunFileIdentity {
   const char* what;  // "the HEX file", "mova.ini", ...
@@ -18,10 +24,9 @@ struct RunFileIdentity {
 };
 
 // True when the trace may be written under this name; mode is then the
-// permissions it keeps (an older trace's, or a new file's). image is the
-// simulated chip's image file, or null. Else false, and why holds the
-// reason, to follow the trace's name in a sentence.
-bool check_trace_name(const std::string& trace, std::span<const RunFileIdentity> run_files,
-                      const std::string* image, mode_t& mode, std::string& why);
+// permissions it keeps (an older trace's, or a new file's). Else false, and
+// why holds the reason, to follow the trace's name in a sentence.
+bool check_trace_name(const std::string& trace, std::span<const BackendFile> backend_files,
+                      std::span<const RunFileIdentity> run_files, mode_t& mode, std::string& why);
 
 }  // namespace mova

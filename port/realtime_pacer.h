@@ -29,15 +29,19 @@ PacerClock& monotonic_pacer_clock();
 
 // How a wait is split between sleeping and spinning. The defaults come from
 // bench/wakeup_latency.sh: with the least timer slack, a sleep of 10 ms woke
-// within 0.5 ms nine times in ten on a loaded machine, and one of about 1 ms
-// within 0.1 ms (median 50 us, never under 15 us). A wider spin margin costs
-// processor time on every long wait and catches hardly more: the sleeps that
-// wake later than that are late by milliseconds.
+// within 0.5 ms nine times in ten on a loaded machine, but one of about 1 ms
+// (the second sleep of a long wait) woke 45 us late at the median and more
+// than 100 us late one time in ten or more, on this virtual machine. Each
+// such wake-up lengthens its interval, and nothing may take it back later,
+// so a full chip's 1100 programming waits lost about 0.17 ms each with a
+// 0.1 ms spin and 0.016 ms with 0.2 ms, for 0.11 ms more processor time per
+// wait. A still wider margin catches hardly more: the sleeps that wake later
+// than that are late by milliseconds.
 struct PacerMargins {
   // A wait longer than this first sleeps until this long before its deadline.
   std::int64_t approach_ns = 1'000'000;
   // The last stretch of every wait is spun, and a wait this short is spun whole.
-  std::int64_t spin_ns = 100'000;
+  std::int64_t spin_ns = 200'000;
 };
 
 class RealtimePacer {

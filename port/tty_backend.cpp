@@ -19,7 +19,47 @@ namespace mova {
 
 namespace {
 
-constexpr int programmer_bits = TIOCM_DTR | TIOCM_RTS;
+// The modem-control bit of a signal; 0 for TxD, which only the break drives,
+// and for RxD, which a tty cannot drive or read.
+int modem_bit(SerialSignal signal) {
+  switch (signal) {
+    case SerialSignal::rts:
+      return TIOCM_RTS;
+    case SerialSignal::dtr:
+      return TIOCM_DTR;
+    case SerialSignal::cts:
+      return TIOCM_CTS;
+    case SerialSignal::dsr:
+      return TIOCM_DSR;
+    case SerialSignal::dcd:
+      return TIOCM_CAR;
+    case SerialSignal::ri:
+      return TIOCM_RNG;
+    case SerialSignal::txd:
+    case SerialSignal::rxd:
+      break;
+  }
+  return 0;
+}
+
+bool drivable(SerialSignal signal) {
+  return signal == SerialSignal::txd || signal == SerialSignal::rts || signal == SerialSignal::dtr;
+}
+
+bool readable(SerialSignal signal) {
+  return signal != SerialSignal::txd && signal != SerialSignal::rxd && !drivable(signal);
+}
+
+bool usable_wiring(const SerialWiring& w) {
+  const bool distinct = w.clock != w.data && w.clock != w.vpp && w.data != w.vpp;
+  return distinct && drivable(w.clock) && drivable(w.data) && drivable(w.vpp) &&
+         readable(w.data_in);
+}
+
+int output_modem_bits(const SerialWiring& w) {
+  return modem_bit(w.clock) | modem_bit(w.data) | modem_bit(w.vpp);
+}
+
 // The output bits TIOCMSET writes: DTR, RTS, and OUT1, OUT2 and LOOP, which
 // glibc's headers leave out (the kernel's values, asm-generic/termios.h). The
 // ones the programmer does not use keep the state the driver reported.
@@ -81,7 +121,8 @@ termios raw_settings(const termios& saved) {
 
 // What opening has done so far, undone in reverse when a later step fails.
 struct OpenSteps {
-  explicit OpenSteps(TtySyscalls& system_calls) : calls(system_calls) {}
+  OpenSteps(TtySyscalls& system_calls, int outputs)
+      : calls(system_calls), programmer_bits(outputs) {}
   ~OpenSteps() {
     if (fd < 0) return;
     if (lines_touched) {
@@ -98,6 +139,7 @@ struct OpenSteps {
   OpenSteps& operator=(const OpenSteps&) = delete;
 
   TtySyscalls& calls;
+  int programmer_bits;
   int fd = -1;
   termios saved{};
   bool locked = false;
@@ -116,8 +158,14 @@ bool on_usb(TtySyscalls& calls, int fd, const std::filesystem::path& sysfs_root)
 
 std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscalls& calls,
                                              Report report, const std::filesystem::path& sysfs_root,
-                                             std::string& error, PacerClock& pacer_clock) {
-  OpenSteps steps(calls);
+                                             std::string& error, PacerClock& pacer_clock,
+                                             const SerialWiring& wiring) {
+  if (!usable_wiring(wiring)) {
+    error = "the wiring asks for serial-port signals a tty cannot drive or read";
+    return nullptr;
+  }
+  const int programmer_bits = output_modem_bits(wiring);
+  OpenSteps steps(calls, programmer_bits);
   int fd = -1;
   if (const int e = calls.open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, fd)) {
     error = open_failure(e);
@@ -152,7 +200,7 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
   }
   steps.settings_changed = true;
 
-  // Opening raised DTR and RTS; Vpp goes off first, then clock and data.
+  // Opening raised DTR and RTS; the break goes off first, then the modem lines.
   steps.lines_touched = true;
   int bits = programmer_bits;
   if (const int e = calls.ioctl_none(fd, TIOCCBRK)) {
@@ -167,13 +215,18 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
   // chip outside programming mode, and real changes, which some drivers would
   // skip if nothing changed. The quickest one counts, so that being scheduled
   // out once does not make a fast port look slow.
-  constexpr unsigned long pulse_requests[] = {TIOCMBIS, TIOCMBIC};
+  const int clock_bit = modem_bit(wiring.clock);
+  const unsigned long pulse_requests[] = {
+      static_cast<unsigned long>(clock_bit != 0 ? TIOCMBIS : TIOCSBRK),
+      static_cast<unsigned long>(clock_bit != 0 ? TIOCMBIC : TIOCCBRK)};
   std::int64_t quickest_ns = INT64_MAX;
   for (int pulse = 0; pulse < 2; ++pulse) {
     for (const unsigned long request : pulse_requests) {
-      bits = TIOCM_RTS;
+      bits = clock_bit;
       const std::int64_t start_ns = calls.monotonic_ns();
-      if (const int e = calls.ioctl_bits(fd, request, bits)) {
+      const int e = clock_bit != 0 ? calls.ioctl_bits(fd, request, bits)
+                                   : calls.ioctl_none(fd, request);
+      if (e != 0) {
         error = "cannot drive the programmer lines (" + failure(request_name(request), e) + ")";
         return nullptr;
       }
@@ -183,7 +236,7 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
   const double change_us = static_cast<double>(quickest_ns) / 1000.0;
 
   std::unique_ptr<TtyBackend> backend(
-      new TtyBackend(path, calls, std::move(report), fd, steps.saved, pacer_clock));
+      new TtyBackend(path, calls, std::move(report), fd, steps.saved, pacer_clock, wiring));
   backend->modem_bits_ = modem_bits & output_bits & ~programmer_bits;
   backend->line_change_us_ = change_us;
   steps.fd = -1;  // the backend's close() undoes it all from here
@@ -194,12 +247,17 @@ std::unique_ptr<TtyBackend> TtyBackend::open(const std::string& path, TtySyscall
 }
 
 TtyBackend::TtyBackend(const std::string& path, TtySyscalls& calls, Report report, int fd,
-                       const termios& saved, PacerClock& pacer_clock)
+                       const termios& saved, PacerClock& pacer_clock, const SerialWiring& wiring)
     : path_(path),
       calls_(calls),
       report_(std::move(report)),
       fd_(fd),
       saved_(saved),
+      clock_bit_(modem_bit(wiring.clock)),
+      data_bit_(modem_bit(wiring.data)),
+      vpp_bit_(modem_bit(wiring.vpp)),
+      data_in_bit_(modem_bit(wiring.data_in)),
+      programmer_bits_(output_modem_bits(wiring)),
       pacer_(pacer_clock) {}
 
 TtyBackend::~TtyBackend() {
@@ -218,21 +276,36 @@ void TtyBackend::set_break(bool on) {
   break_on_ = on;
 }
 
-// One call for any change of clock and data: TIOCMBIS or TIOCMBIC when they
-// move the same way, TIOCMSET from the cached state when they move apart.
-void TtyBackend::set_modem(int wanted) {
-  const int changed = (wanted ^ modem_bits_) & programmer_bits;
+// One call for any change of the bits under mask: TIOCMBIS or TIOCMBIC when
+// they move the same way, TIOCMSET from the cached state when they move apart.
+void TtyBackend::set_modem(int wanted, int mask) {
+  const int changed = (wanted ^ modem_bits_) & mask;
   if (changed == 0) return;
   const int raised = changed & wanted;
   const int lowered = changed & ~wanted;
+  const int next = (modem_bits_ & ~mask) | (wanted & mask);
   if (lowered == 0) {
     modem_call(TIOCMBIS, raised);
   } else if (raised == 0) {
     modem_call(TIOCMBIC, lowered);
   } else {
-    modem_call(TIOCMSET, wanted);
+    modem_call(TIOCMSET, next);
   }
-  modem_bits_ = wanted;
+  modem_bits_ = next;
+}
+
+void TtyBackend::set_vpp(bool on) {
+  if (vpp_bit_ == 0) {
+    if (break_on_ != on) set_break(on);
+  } else {
+    set_modem(on ? vpp_bit_ : 0, vpp_bit_);
+  }
+}
+
+void TtyBackend::set_clock_and_data(const LineState& lines, int wanted) {
+  if (clock_bit_ == 0 && break_on_ != lines.clock) set_break(lines.clock);
+  if (data_bit_ == 0 && break_on_ != lines.data) set_break(lines.data);
+  set_modem(wanted, clock_bit_ | data_bit_);
 }
 
 // A stop signal that cuts the wait short ends the run before the line
@@ -248,38 +321,42 @@ std::uint64_t TtyBackend::now_us() {
 
 void TtyBackend::set_lines(const LineState& lines) {
   if (closed_) return;
-  int wanted = modem_bits_ & ~programmer_bits;
-  if (lines.clock) wanted |= TIOCM_RTS;
-  if (lines.data) wanted |= TIOCM_DTR;
+  int wanted = modem_bits_ & ~programmer_bits_;
+  if (lines.clock) wanted |= clock_bit_;
+  if (lines.data) wanted |= data_bit_;
+  if (lines.vpp) wanted |= vpp_bit_;
   if (failed_) {
     int bits = wanted;
-    calls_.ioctl_none(fd_, lines.vpp ? TIOCSBRK : TIOCCBRK);
+    const bool on_txd[] = {clock_bit_ == 0 && lines.clock, data_bit_ == 0 && lines.data,
+                           vpp_bit_ == 0 && lines.vpp};
+    const bool break_wanted = on_txd[0] || on_txd[1] || on_txd[2];
+    calls_.ioctl_none(fd_, break_wanted ? TIOCSBRK : TIOCCBRK);
     calls_.ioctl_bits(fd_, TIOCMSET, bits);
     return;
   }
   wait_for_line_event();
   // Vpp falls before clock and data change and rises after them, so they
   // never move while the chip enters or leaves programming mode.
-  if (!lines.vpp && break_on_) set_break(false);
-  set_modem(wanted);
-  if (lines.vpp && !break_on_) set_break(true);
+  if (!lines.vpp) set_vpp(false);
+  set_clock_and_data(lines, wanted);
+  if (lines.vpp) set_vpp(true);
   pacer_.line_done();
 }
 
 bool TtyBackend::read_data_in() {
   if (failed_ || closed_) throw RunStop{exit_status::port_fault};
   wait_for_line_event();
-  const bool on = (modem_call(TIOCMGET, 0) & TIOCM_CTS) != 0;
+  const bool on = (modem_call(TIOCMGET, 0) & data_in_bit_) != 0;
   pacer_.line_done();
   return on;
 }
 
 void TtyBackend::lower_all() {
-  int bits = programmer_bits;
+  int bits = programmer_bits_;
   calls_.ioctl_none(fd_, TIOCCBRK);
   calls_.ioctl_bits(fd_, TIOCMBIC, bits);
   break_on_ = false;
-  modem_bits_ &= ~programmer_bits;
+  modem_bits_ &= ~programmer_bits_;
 }
 
 void TtyBackend::fail(const char* call, int error) {
@@ -299,7 +376,7 @@ bool TtyBackend::close() {
   const auto step = [&first_failure](const char* call, int error) {
     if (error != 0 && first_failure.empty()) first_failure = failure(call, error);
   };
-  int bits = programmer_bits;
+  int bits = programmer_bits_;
   step("TIOCCBRK", calls_.ioctl_none(fd_, TIOCCBRK));
   step("TIOCMBIC", calls_.ioctl_bits(fd_, TIOCMBIC, bits));
   step("tcsetattr", calls_.tcsetattr(fd_, saved_));

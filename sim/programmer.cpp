@@ -1,7 +1,6 @@
 #include "sim/programmer.h"
 
-#include <cstdio>
-
+#include "core/stderr_line.h"
 #include "sim/image_hex.h"
 
 namespace mova::sim {
@@ -14,11 +13,11 @@ Programmer::~Programmer() {
   close();
 }
 
-void Programmer::say(const std::string& line) const {
+void Programmer::say(const std::string& message) const {
   if (options_.message) {
-    options_.message(line);
+    options_.message("sim: " + message);
   } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    say_on_stderr("sim", message);
   }
 }
 
@@ -83,13 +82,13 @@ bool Programmer::close() {
         std::string error;
         if (!image_->save(text, error)) {
           saved = false;
-          say("sim: the simulated chip was not saved: the chip image " + image_->path() +
+          say("the simulated chip was not saved: the chip image " + image_->path() +
               " keeps its old contents: " + error);
         }
       }
     }
     image_.reset();  // releases the lock
-    if (options_.stats) say("sim: delays requested " + std::to_string(now_us_) + " us");
+    if (options_.stats) say("delays requested " + std::to_string(now_us_) + " us");
   } catch (...) {
     // Nothing may escape the end of a run; a failing message sink is all that can throw here.
   }

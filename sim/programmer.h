@@ -53,7 +53,8 @@ class Programmer : public LineBackend {
 
  private:
   void report_violations(bool may_stop);
-  void say(const std::string& line) const;
+  // One line, "sim: " and the message, to the message sink or stderr.
+  void say(const std::string& message) const;
 
   ProgrammerOptions options_;
   std::unique_ptr<Chip> chip_;

@@ -159,6 +159,13 @@ std::optional<std::vector<ProgrammerKey>> parse_programmer_keys(std::string_view
   return keys;
 }
 
+std::optional<std::string> image_file(const std::vector<ProgrammerKey>& keys) {
+  for (const ProgrammerKey& key : keys) {
+    if (key.name == "image" && key.value) return key.value;
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<Programmer> open_programmer(const std::vector<ProgrammerKey>& setting_keys,
                                             std::function<void()> strict_stop, std::string& error) {
   SimKeys keys;

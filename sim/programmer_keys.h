@@ -26,6 +26,10 @@ struct ProgrammerKey {
 std::optional<std::vector<ProgrammerKey>> parse_programmer_keys(std::string_view text,
                                                                 std::string& error);
 
+// The chip image the keys name, which the programmer writes back at its
+// close; none without image=.
+std::optional<std::string> image_file(const std::vector<ProgrammerKey>& keys);
+
 // Builds the programmer the keys describe, its chip loaded from the image
 // file when one is named. strict_stop is called at the first violation of a
 // strict run (see ProgrammerOptions). Returns nullptr and sets error to one

@@ -3,12 +3,12 @@
 namespace mova::sim {
 
 std::string violation_line(const Violation& violation) {
-  return "sim: protocol violation at " + std::to_string(violation.time_us) +
+  return "protocol violation at " + std::to_string(violation.time_us) +
          " us: " + violation.what;
 }
 
 std::string note_line(const ChipNote& note) {
-  return "sim: note at " + std::to_string(note.time_us) + " us: " + note.what;
+  return "note at " + std::to_string(note.time_us) + " us: " + note.what;
 }
 
 }  // namespace mova::sim

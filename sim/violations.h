@@ -29,7 +29,7 @@ class ViolationLog {
   std::vector<Violation> pending_;
 };
 
-// The line printed on stderr for one violation.
+// The text told for one violation, after the simulator's "sim: ".
 std::string violation_line(const Violation& violation);
 
 // What a chip model tells that breaks no rule but explains a result, such as
@@ -38,7 +38,7 @@ std::string violation_line(const Violation& violation);
 using ChipNote = Violation;
 using NoteLog = ViolationLog;
 
-// The line printed on stderr for one note.
+// The text told for one note, after the simulator's "sim: ".
 std::string note_line(const ChipNote& note);
 
 }  // namespace mova::sim

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stderr_line.h"
 #include "vport/vport_options.h"
 #include "vport/vport_run.h"
 
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   const std::optional<mova::vport::VportOptions> options =
       mova::vport::parse_vport_options(args, error);
   if (!options) {
-    std::fprintf(stderr, "mova-vport: %s (mova-vport --help lists the options)\n", error.c_str());
+    mova::say_on_stderr("mova-vport", error + " (mova-vport --help lists the options)");
     return 2;
   }
   if (options->help) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/replacing_file.h"
+#include "core/stderr_line.h"
 #include "port/trace.h"
 #include "vport/next_libc.h"
 #include "vport/shared_chip.h"
@@ -116,12 +117,12 @@ bool PortLines::start_programmer() {
     } else {
       made.backend = std::make_unique<VcdTrace>(
           std::move(made.backend), std::move(file), [trace](const std::string& line) {
-            std::fprintf(stderr, "mova-vport: --trace=%s: %s\n", trace.c_str(), line.c_str());
+            say_on_stderr("mova-vport", "--trace=" + trace + ": " + line);
           });
     }
   }
   if (!made.backend) {
-    std::fprintf(stderr, "mova-vport: %s\n", error.c_str());
+    say_on_stderr("mova-vport", error);
     start_failed_ = true;
     return false;
   }
@@ -247,9 +248,9 @@ int PortLines::modem_call(Change change) {
     change(at_us);
   } catch (const StrictStop&) {
     state_.strict_stopped.store(true);
-    std::fprintf(stderr,
-                 "mova-vport: --strict: the port stops at the first protocol violation; "
-                 "every later modem-control call fails (EIO)\n");
+    say_on_stderr("mova-vport",
+                  "--strict: the port stops at the first protocol violation; every later "
+                  "modem-control call fails (EIO)");
     all_low();
     count_violations();
     return EIO;

@@ -22,6 +22,7 @@
 #include "core/trace_name.h"
 #include "sim/image_file.h"
 #include "sim/image_hex.h"
+#include "core/stderr_line.h"
 #include "vport/library_path.h"
 #include "vport/real_ports.h"
 #include "vport/run_summary.h"
@@ -97,7 +98,7 @@ void give_signals_back(const StartSignals& start) {
 }
 
 int refuse(int status, const std::string& why) {
-  std::fprintf(stderr, "mova-vport: %s\n", why.c_str());
+  say_on_stderr("mova-vport", why);
   return status;
 }
 
@@ -203,7 +204,7 @@ std::vector<std::string> command_environment(const std::string& library,
   envp.push_back(nullptr);
   ::execvpe(argv[0], argv.data(), envp.data());
   const int error = errno;
-  std::fprintf(stderr, "mova-vport: cannot run %s: %s\n", argv[0], std::strerror(error));
+  say_on_stderr("mova-vport", "cannot run " + std::string(argv[0]) + ": " + std::strerror(error));
   ::_exit(error == ENOENT ? 127 : 126);
 }
 
@@ -286,10 +287,8 @@ class ImageKeeper {
       const std::unique_ptr<sim::ImageFile> made =
           sim::ImageFile::open(path_, sim::format_image_hex(areas), why);
       if (made) return true;
-      std::fprintf(stderr,
-                   "mova-vport: the simulated chip was not saved: the chip image %s %s; "
-                   "nothing was written there\n",
-                   path_.c_str(), why.c_str());
+      say_on_stderr("mova-vport", "the simulated chip was not saved: the chip image " + path_ +
+                                      " " + why + "; nothing was written there");
       return false;
     }
     take_shared_chip(state, held_.programmer->memory());
@@ -327,7 +326,9 @@ int run_with_virtual_port(const VportOptions& options) {
     if (!path) return refuse(status_usage, "--trace=" + *options.trace + ": " + why);
     trace = *path;
     mode_t mode = 0;
-    if (!check_trace_name(trace, {}, options.image ? &*options.image : nullptr, mode, why)) {
+    std::vector<BackendFile> chip_files;
+    if (options.image) chip_files.push_back({"the chip image", *options.image});
+    if (!check_trace_name(trace, chip_files, {}, mode, why)) {
       return refuse(status_usage, "--trace=" + *options.trace + " " + why);
     }
   }
@@ -379,10 +380,9 @@ int run_with_virtual_port(const VportOptions& options) {
 
   const std::string own_port = "tty:" + options.path;
   if (const char* port = std::getenv("MOVA_PORT"); port != nullptr && own_port != port) {
-    std::fprintf(stderr,
-                 "mova-vport: note: MOVA_PORT=%s is kept, so movaf84 and mova509 use that and "
-                 "not the virtual port (MOVA_PORT=%s)\n",
-                 port, own_port.c_str());
+    say_on_stderr("mova-vport", "note: MOVA_PORT=" + std::string(port) +
+                                    " is kept, so movaf84 and mova509 use that and not the "
+                                    "virtual port (MOVA_PORT=" + own_port + ")");
   }
   const std::string state_path =
       "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(state_fd);

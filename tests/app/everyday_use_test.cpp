@@ -66,22 +66,37 @@ std::vector<std::string> with(std::vector<std::string> names) {
 // What a programming run of small.hex prints.
 std::string programming_transcript() { return test_file("f84/transcripts/erase_program_half_1.txt"); }
 
-// 1: with standard output closed, a file the run opens must not become
-// descriptor 1 and take the console's text.
-TEST(EverydayUse, ClosedStandardOutputNeverReceivesAFile) {
+// 1: with a standard stream closed, a file the run opens must not become
+// that descriptor and take the console's text. The slow port (the virtual
+// port with every modem-control call taking 1 ms) makes the run warn on
+// stderr after the read-out file is open.
+TEST(EverydayUse, ClosedStandardStreamNeverReceivesAFile) {
   const std::string port = "sim:chip=pic16f84a,strict";
   Scratch reference;
   reference.write("mova.ini", "100\r\n");
   ASSERT_EQ(reference.run(movaf84({"/a", "/r", "out"}, on_chip(port))).status, 0);
-  for (int closed : {0, 1, 2}) {
+  struct Closed {
+    const char* name;
+    int fd;
+    bool slow_port;
+  };
+  for (const Closed c : {Closed{"stdin", 0, false}, Closed{"stdout", 1, false},
+                         Closed{"stderr", 2, false}, Closed{"stderr_slow_port", 2, true}}) {
     Scratch dir;
     dir.write("mova.ini", "100\r\n");
     RunSpec spec = movaf84({"/a", "/r", "out"}, on_chip(port));
-    spec.child_setup = [closed] { ::close(closed); };
+    spec.child_setup = [fd = c.fd] { ::close(fd); };
+    if (c.slow_port) {
+      spec.program = MOVA_VPORT_PATH;
+      spec.args = {"--chip=pic16f84a", "--latency=1000", "--clock=virtual", "--", "/bin/sh", "-c",
+                   "exec \"$0\" /a /r out 2>&-", movaf84_path()};
+      spec.env.clear();
+      spec.child_setup = nullptr;
+    }
     const RunResult r = dir.run(spec);
-    EXPECT_EQ(r.status, 0) << closed;
-    EXPECT_EQ(dir.read("out.hex"), reference.read("out.hex")) << closed;
-    EXPECT_EQ(dir.files(), with({"mova.ini", "out.hex"})) << closed;
+    EXPECT_EQ(r.status, 0) << c.name << r.err;
+    EXPECT_EQ(dir.read("out.hex"), reference.read("out.hex")) << c.name;
+    EXPECT_EQ(dir.files(), with({"mova.ini", "out.hex"})) << c.name;
   }
 }
 
@@ -215,19 +230,70 @@ TEST(EverydayUse, ExistingTraceIsReplacedOnlyByACompleteOne) {
   EXPECT_EQ(parse_vcd(trace).final_values().at("vpp"), '0');
 }
 
-// 4: a trace that cannot be written is told once, and the run is not a success.
-TEST(EverydayUse, TraceThatCannotBeWrittenIsReportedAndFailsTheRun) {
+// 3: a trace that replaces an older one keeps that file's permissions (a
+// private trace stays private); a new one gets a new file's under the umask.
+TEST(EverydayUse, TraceKeepsTheModeOfTheFileItReplaces) {
+  struct Row {
+    const char* name;
+    int old_mode;  // -1: no older trace
+    mode_t mode_after;
+  };
+  for (const Row& c : {Row{"older_0600", 0600, 0600}, Row{"older_0664", 0664, 0664},
+                       Row{"new", -1, 0644}}) {
+    Bench dir;
+    if (c.old_mode >= 0) {
+      dir.write("trace.vcd", "an older trace\n");
+      ASSERT_EQ(::chmod(dir.file("trace.vcd").c_str(), static_cast<mode_t>(c.old_mode)), 0);
+    }
+    RunSpec spec = movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}});
+    spec.child_setup = [] { ::umask(022); };
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.err, "") << c.name;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("trace.vcd").c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.mode_after) << c.name;
+    EXPECT_NE(dir.read("trace.vcd"), "an older trace\n") << c.name;
+  }
+}
+
+// 3: MOVA_TRACE set to nothing asks for no trace, as when it is not set.
+TEST(EverydayUse, EmptyTraceNameIsNoTrace) {
   Bench dir;
-  RunSpec spec = movaf84({"small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}}, "1\n");
-  spec.child_setup = file_size_limit(20000);
-  const RunResult r = dir.run(spec);
+  const RunResult r =
+      dir.run(movaf84({"small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", ""}}, "1\n"));
   EXPECT_EQ(r.out, programming_transcript());
-  EXPECT_EQ(r.err,
-            "movaf84: MOVA_TRACE=trace.vcd: the trace cannot be written (File too large); "
-            "trace.vcd is left as it was\n");
-  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.files(), with({"chip.hex", "mova.ini", "small.hex"}));
-  EXPECT_EQ(dir.run(movaf84({"/v", "small"}, on_chip())).status, 0) << "the chip was saved";
+}
+
+// 4: a trace that cannot be written is told once, and the run is not a
+// success, whether the chip took the file or failed (status 1 becomes 3).
+TEST(EverydayUse, TraceThatCannotBeWrittenIsReportedAndFailsTheRun) {
+  struct Row {
+    const char* name;
+    std::string port;
+    rlim_t file_limit;  // room for the chip image, not for the trace
+    int status_without_trace;
+  };
+  for (const Row& c : {Row{"chip_programmed", chip_port, 20000, 0},
+                       Row{"chip_fails_at_2100H", chip_port + ",fail=0x2100", 10000, 1}}) {
+    Bench reference;
+    const RunResult untraced = reference.run(movaf84({"small"}, on_chip(c.port), "1\n"));
+    EXPECT_EQ(untraced.status, c.status_without_trace) << c.name;
+    Bench dir;
+    RunSpec spec = movaf84({"small"}, {{"MOVA_PORT", c.port}, {"MOVA_TRACE", "trace.vcd"}}, "1\n");
+    spec.child_setup = file_size_limit(c.file_limit);
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.out, untraced.out) << c.name;
+    EXPECT_EQ(r.err,
+              "movaf84: MOVA_TRACE=trace.vcd: the trace cannot be written (File too large); "
+              "trace.vcd is left as it was\n")
+        << c.name;
+    EXPECT_EQ(r.status, 3) << c.name;
+    EXPECT_EQ(dir.files(), with({"chip.hex", "mova.ini", "small.hex"})) << c.name;
+    EXPECT_EQ(dir.read("chip.hex"), reference.read("chip.hex")) << c.name << ": the chip was saved";
+  }
 }
 
 // 5 and 13: a signal the parent ignored stays ignored (nohup); Ctrl-Z in the

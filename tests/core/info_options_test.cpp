@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,20 +57,44 @@ TEST(InfoOptions, HelpAndVersionAloneNeedNeitherPortNorSettings) {
   }
 }
 
-// Output that cannot be written is a failure, not a success.
+// Output that cannot be written is a failure, not a success; a closed pipe
+// stops the program as SIGPIPE does, with one line that says so.
 TEST(InfoOptions, UnwritableOutputFails) {
-  for (const char* argument : {"--help", "--version"}) {
+  const std::string full_disk = "movaf84: standard output cannot be written: No space left on device\n";
+  const std::string broken_pipe =
+      "movaf84: stopped by signal 13 (Broken pipe); programmer lines switched off\n";
+  // The child's standard output on a full device, or on a pipe whose reader
+  // is gone.
+  const std::function<void()> on_full_device = [] {
+    const int full = open("/dev/full", O_WRONLY);
+    dup2(full, STDOUT_FILENO);
+    close(full);
+  };
+  const std::function<void()> on_closed_pipe = [] {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(126);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+    signal(SIGPIPE, SIG_DFL);
+  };
+  struct Row {
+    const char* argument;
+    const char* output;
+    const std::function<void()>& setup;
+    const std::string& err;
+    int status;
+  };
+  for (const Row& c : {Row{"--help", "full_device", on_full_device, full_disk, 1},
+                       Row{"--version", "full_device", on_full_device, full_disk, 1},
+                       Row{"--help", "closed_pipe", on_closed_pipe, broken_pipe, 128 + SIGPIPE},
+                       Row{"--version", "closed_pipe", on_closed_pipe, broken_pipe, 128 + SIGPIPE}}) {
     Scratch dir;
-    RunSpec spec = movaf84({argument});
-    spec.child_setup = [] {
-      const int full = open("/dev/full", O_WRONLY);
-      dup2(full, STDOUT_FILENO);
-      close(full);
-    };
+    RunSpec spec = movaf84({c.argument});
+    spec.child_setup = c.setup;
     const RunResult r = dir.run(spec);
-    EXPECT_EQ(r.err, "movaf84: standard output cannot be written: No space left on device\n")
-        << argument;
-    EXPECT_EQ(r.status, 1) << argument;
+    EXPECT_EQ(r.err, c.err) << c.argument << " " << c.output;
+    EXPECT_EQ(r.status, c.status) << c.argument << " " << c.output;
   }
 }
 

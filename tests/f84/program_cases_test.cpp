@@ -28,6 +28,9 @@ TEST(F84ProgramCases, PartialImagesAndOddCells) {
       // Bit 14 set: the low 14 bits are written, the write pass fails there.
       {"wide_program", "pic16f84", {"wideprog.hex"},
        {{{"wideprog"}, dialog_then_write, 1}}},
+      // Bit 14 of the configuration word set: the chip keeps 14 bits, and the
+      // word fails right after its write at 2007H.
+      {"wide_config", "pic16f84", {"widecfg.hex"}, {{{"widecfg"}, "1\n", 1}}},
       // A high byte in a data cell fails right after its write.
       {"wide_data", "pic16f84", {"widedata.hex"}, {{{"widedata"}, "1\n", 1}}},
       // No first ID word: nothing programmed at 0x2000, the later IDs still are.

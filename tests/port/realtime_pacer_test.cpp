@@ -24,6 +24,7 @@ using test::FakePacerClock;
 constexpr std::int64_t us = 1'000;
 constexpr std::int64_t ms = 1'000'000;
 const PacerMargins margins{};
+const int spin_us = static_cast<int>(margins.spin_ns / us);
 
 struct Step {
   int asked_us;              // delay iterations before the line event
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WaitCase{"BitTimesOf1us", std::vector<Step>(20, Step{1})},
         WaitCase{"BitTimesOf10us", std::vector<Step>(20, Step{10})},
-        WaitCase{"WaitAtTheSpinMargin", {{100}, {101}, {99}}},
+        WaitCase{"WaitAtTheSpinMargin", {{spin_us}, {spin_us + 1}, {spin_us - 1}}},
         WaitCase{"ProgrammingCycleOf10ms", {{10, 0}, {10'000}, {10}}},
         WaitCase{"EntryOfHalfASecond", {{500'000}, {10'000}}},
         WaitCase{"SleepsWakingLateWithinTheMargins",
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {600 * us, 90 * us, 900 * us, 50 * us}},
         // The first sleep of the cycle wakes 3 ms late: 2 ms past the deadline.
         WaitCase{"LateWakeUpIsNotPaidBack", {{10'000, 2 * ms}, {10}, {10}, {10'000}}, {3 * ms}},
-        WaitCase{"LateSecondSleep", {{10'000, 400 * us}, {10'000}}, {0, 500 * us}},
+        // The second sleep wakes 0.5 ms late, past the deadline by what exceeds
+        // the spin margin.
+        WaitCase{"LateSecondSleep", {{10'000, 500 * us - margins.spin_ns}, {10'000}}, {0, 500 * us}},
         WaitCase{"SleepsCutShortBySignalHandlers",
                  {{500'000}, {10'000}},
                  {-400 * ms, -1 * ms, -10 * us, -3 * ms}},

@@ -60,8 +60,10 @@ TEST(Trace, ClosedOutputPipeEndsTheRunAsSigpipe) {
   pipeline += " /t < in; echo $? > status) | grep -q タイマーテスト";
   spec.args = {"-c", pipeline};
   spec.env = {{"MOVA_PORT", "sim:chip=none,realtime"}, {"MOVA_TRACE", "t.vcd"}};
-  dir.run(spec);
+  const RunResult r = dir.run(spec);
   EXPECT_EQ(dir.read("status"), "141\n");
+  // The stop is told once: a closed pipe is no write error on top of it.
+  EXPECT_EQ(r.err, "movaf84: stopped by signal 13 (Broken pipe); programmer lines switched off\n");
   const auto last = parse_vcd(dir.read("t.vcd")).final_values();
   EXPECT_EQ(last.at("vpp"), '0');
 }

@@ -305,3 +305,53 @@ TEST(TtyBackend, OpenFailuresNameTheReasonAndUndoEverything) {
 
 }  // namespace
 }  // namespace mova
+
+namespace mova {
+namespace {
+
+// A circuit wired otherwise: clock on DTR, data on TxD (the break), Vpp on
+// RTS, the DATA pin on DSR. Vpp still moves first when it falls and last
+// when it rises.
+TEST(TtyBackend, DrivesTheSignalsItsWiringNames) {
+  constexpr SerialWiring wiring{SerialSignal::dtr, SerialSignal::txd, SerialSignal::rts,
+                                SerialSignal::dsr};
+  FakeTty fake;
+  std::string error;
+  auto backend = TtyBackend::open("/dev/fake", fake, [](const std::string&) {}, "/nonexistent",
+                                  error, monotonic_pacer_clock(), wiring);
+  ASSERT_NE(backend, nullptr) << error;
+  EXPECT_EQ(fake.log,
+            (Calls{"open RDWR|NOCTTY|NONBLOCK|CLOEXEC", "tcgetattr", "flock EX|NB", "TIOCEXCL",
+                   "TIOCMGET", "tcsetattr", "TIOCCBRK", "TIOCMBIC DTR|RTS", "TIOCMBIS DTR",
+                   "TIOCMBIC DTR", "TIOCMBIS DTR", "TIOCMBIC DTR", "fstat"}));
+  fake.log.clear();
+  backend->set_lines({.vpp = true});
+  backend->set_lines({.clock = true, .data = true, .vpp = true});
+  backend->set_lines({.data = true});
+  EXPECT_EQ(fake.log, (Calls{"TIOCMBIS RTS", "TIOCSBRK", "TIOCMBIS DTR", "TIOCMBIC RTS",
+                             "TIOCMBIC DTR"}));
+  fake.modem |= TIOCM_CTS;
+  EXPECT_FALSE(backend->read_data_in()) << "CTS is not this circuit's input";
+  fake.modem |= TIOCM_DSR;
+  EXPECT_TRUE(backend->read_data_in());
+}
+
+TEST(TtyBackend, RefusesAWiringATtyCannotServeBeforeOpening) {
+  const SerialWiring unusable[] = {
+      {SerialSignal::rts, SerialSignal::rts, SerialSignal::txd, SerialSignal::cts},
+      {SerialSignal::rts, SerialSignal::dtr, SerialSignal::rxd, SerialSignal::cts},
+      {SerialSignal::rts, SerialSignal::dtr, SerialSignal::txd, SerialSignal::dtr},
+  };
+  for (const SerialWiring& wiring : unusable) {
+    FakeTty fake;
+    std::string error;
+    EXPECT_EQ(TtyBackend::open("/dev/fake", fake, [](const std::string&) {}, "/nonexistent",
+                               error, monotonic_pacer_clock(), wiring),
+              nullptr);
+    EXPECT_EQ(error, "the wiring asks for serial-port signals a tty cannot drive or read");
+    EXPECT_TRUE(fake.log.empty());
+  }
+}
+
+}  // namespace
+}  // namespace mova

@@ -29,7 +29,7 @@ TEST(VportFaults, AdapterPulledOutInTheProgramPass) {
       "movaf84: the serial port /dev/ttyMOVA0 failed (TIOCMGET: Input/output error); the "
       "run is stopped\n"
       "mova-vport: 50000 modem-control calls, 49906 line changes (by 45845 calls), 4153 line "
-      "reads, 4019028 us with the port open, 0 protocol violations, virtual clock (sleeps asked for 3491771 us), "
+      "reads, 4019028 us with the port open, 0 protocol violations, virtual clock (sleeps asked for 3461471 us), "
       "unplugged at call 50000\n");
   const std::string shown = "[ 0128H ]\r\n";
   EXPECT_TRUE(r.out.ends_with(shown)) << "the last word the program pass began";
