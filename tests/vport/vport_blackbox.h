@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/f84/hex_words.h"
 #include "tests/support/blackbox.h"
 
 namespace mova::test::vport {
@@ -124,6 +126,25 @@ inline std::string full_c509_hex() {
     program.push_back(static_cast<std::uint16_t>((a * 37 + 5) % 4096));
   return hex_records(0, program) + hex_records(0x400, {1, 2, 3, 4}) + hex_records(0xFFF, {0xFEE}) +
          ":00000001FF\r\n";
+}
+
+// The probe's steps that write 0x1234 into the first program word of a
+// PIC16F84 by hand and read it back: "fetch: 0x1234" when it took.
+inline std::vector<std::string> one_word_written() {
+  return {"enter", "cmd:2", "load:0x1234", "cmd:8", "nanosleep:10000", "cmd:4", "fetch"};
+}
+
+// A PIC16F84 image, cell by cell: blank but for the words given.
+inline void expect_f84_image(const std::string& text,
+                             const std::map<int, std::uint16_t>& written) {
+  const std::map<int, std::uint16_t> cells = f84::hex_words(text);
+  EXPECT_EQ(cells.size(), 1024u + 4 + 1 + 64) << "the image holds every cell";
+  for (const auto& [address, word] : cells) {
+    const auto it = written.find(address);
+    const std::uint16_t expected =
+        it != written.end() ? it->second : address >= 0x2100 ? 0xFF : 0x3FFF;
+    EXPECT_EQ(word, expected) << "cell " << std::hex << address;
+  }
 }
 
 // A scratch directory with mova.ini ("100").
