@@ -109,15 +109,16 @@ bool PortLines::start_programmer() {
   SimProgrammer made = make_sim_programmer(state_.settings.sim_keys, error);
   if (made.backend && state_.settings.trace[0] != '\0') {
     const std::string trace = state_.settings.trace;
+    const std::string named = state_.settings.trace_name;
     auto file = std::make_unique<ReplacingFile>();
-    if (!file->open(trace, new_file_mode())) {
-      error = "--trace=" + trace + ": cannot create the trace file: " + std::strerror(errno);
+    if (!file->open(trace, state_.settings.trace_mode)) {
+      error = "--trace=" + named + ": cannot create the trace file: " + std::strerror(errno);
       state_.trace_failed.store(true);
       made = {};
     } else {
       made.backend = std::make_unique<VcdTrace>(
-          std::move(made.backend), std::move(file), [trace](const std::string& line) {
-            say_on_stderr("mova-vport", "--trace=" + trace + ": " + line);
+          std::move(made.backend), std::move(file), [named](const std::string& line) {
+            say_on_stderr("mova-vport", "--trace=" + named + ": " + line);
           });
     }
   }

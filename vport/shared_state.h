@@ -24,6 +24,8 @@ struct PortSettings {
   char device[64];      // the pseudo-terminal that stands in for it as a file
   char sim_keys[2048];  // the simulated programmer, in MOVA_PORT=sim: keys
   char trace[1024];     // a VCD file of what the port saw, or empty
+  char trace_name[1024];  // the same as the user named it, for messages
+  mode_t trace_mode;      // an older trace's permissions, or a new file's
   dev_t device_number;  // the pseudo-terminal's, to know its descriptors after an exec
   bool virtual_clock;
   std::uint64_t call_us;       // the least time between two modem-control calls' instants

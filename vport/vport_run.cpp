@@ -320,21 +320,22 @@ int run_with_virtual_port(const VportOptions& options) {
   if (cell_count(blank.programmer->memory()) > max_chip_cells) {
     return refuse(status_port, "the chip has more cells than the virtual port can share");
   }
+  std::string image_path;
+  if (options.image) {
+    const std::optional<std::string> path = absolute(*options.image, why);
+    if (!path) return refuse(status_usage, "--image=" + *options.image + ": " + why);
+    image_path = *path;
+  }
   std::string trace;
+  mode_t trace_mode = 0;
   if (options.trace) {
     const std::optional<std::string> path = absolute(*options.trace, why);
     if (!path) return refuse(status_usage, "--trace=" + *options.trace + ": " + why);
     trace = *path;
-    mode_t mode = 0;
     std::vector<BackendFile> chip_files;
-    if (options.image) chip_files.push_back({"the chip image", *options.image});
-    if (!check_trace_name(trace, chip_files, {}, mode, why)) {
+    if (options.image) chip_files.push_back({"the chip image", image_path});
+    if (!check_trace_name(trace, chip_files, {}, trace_mode, why)) {
       return refuse(status_usage, "--trace=" + *options.trace + " " + why);
-    }
-  }
-  if (options.image) {
-    if (!absolute(*options.image, why)) {
-      return refuse(status_usage, "--image=" + *options.image + ": " + why);
     }
   }
   const std::string library = preload_library_path();
@@ -348,7 +349,7 @@ int run_with_virtual_port(const VportOptions& options) {
   }
   if (!trace.empty()) {
     ReplacingFile file;
-    if (!file.open(trace, new_file_mode())) {
+    if (!file.open(trace, trace_mode)) {
       return refuse(status_port, "--trace=" + *options.trace +
                                      ": cannot create the trace file: " + std::strerror(errno));
     }
@@ -358,10 +359,12 @@ int run_with_virtual_port(const VportOptions& options) {
   if (!pty.open(why)) return refuse(status_port, why);
   PortSettings settings{};
   if (!copy_text(settings.path, options.path) || !copy_text(settings.device, pty.device) ||
-      !copy_text(settings.sim_keys, keys) || !copy_text(settings.trace, trace)) {
+      !copy_text(settings.sim_keys, keys) || !copy_text(settings.trace, trace) ||
+      !copy_text(settings.trace_name, options.trace.value_or(""))) {
     return refuse(status_usage, "a path or the chip options are too long");
   }
   settings.device_number = pty.number;
+  settings.trace_mode = trace_mode;
   settings.virtual_clock = options.virtual_clock;
   settings.latency_ns = options.latency_us * 1000;
   settings.unplug_after = options.unplug_after;
