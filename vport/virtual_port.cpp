@@ -49,19 +49,48 @@ int fail(int error) {
 }
 
 // The caller's int at this address, read and written as the kernel does:
-// an address that is not the caller's gives EFAULT, never a crash.
+// an address that is not the caller's gives EFAULT, never a crash. The
+// kernel checks the first access to each page (a system call of its own);
+// a program passes the same variable call after call, so the page last
+// found good is used directly.
+constexpr std::uintptr_t page_size = 4096;
+
+thread_local std::uintptr_t readable_page __attribute__((tls_model("initial-exec"))) = 0;
+thread_local std::uintptr_t writable_page __attribute__((tls_model("initial-exec"))) = 0;
+
+// The page of an int that lies within one page, or 0.
+std::uintptr_t page_of(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t page = at & ~(page_size - 1);
+  return page != 0 && (at + sizeof(int) - 1) / page_size == at / page_size ? page : 0;
+}
+
 bool read_user_int(const void* address, int& value) {
+  const std::uintptr_t page = page_of(address);
+  if (page != 0 && page == readable_page) {
+    std::memcpy(&value, address, sizeof value);
+    return true;
+  }
   iovec local{&value, sizeof value};
   iovec remote{const_cast<void*>(address), sizeof value};
-  return ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) ==
-         static_cast<ssize_t>(sizeof value);
+  const bool read = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) ==
+                    static_cast<ssize_t>(sizeof value);
+  if (read) readable_page = page;
+  return read;
 }
 
 bool write_user_int(void* address, int value) {
+  const std::uintptr_t page = page_of(address);
+  if (page != 0 && page == writable_page) {
+    std::memcpy(address, &value, sizeof value);
+    return true;
+  }
   iovec local{&value, sizeof value};
   iovec remote{address, sizeof value};
-  return ::process_vm_writev(::getpid(), &local, 1, &remote, 1, 0) ==
-         static_cast<ssize_t>(sizeof value);
+  const bool written = ::process_vm_writev(::getpid(), &local, 1, &remote, 1, 0) ==
+                       static_cast<ssize_t>(sizeof value);
+  if (written) writable_page = page;
+  return written;
 }
 
 }  // namespace
