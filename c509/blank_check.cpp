@@ -3,6 +3,7 @@
 // program address, whose value is shown.
 #include "c509/c509_run.h"
 #include "c509/commands.h"
+#include "c509/socket_check.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/messages.h"
@@ -13,11 +14,12 @@ int blank_check(C509Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   const int program_last = run.limits.program_last;
+  check_socket(run, SocketUse::read_only);
   console.put_line(tr("イレーズチェック開始\n"));
   enter_program_mode(hw);  // the counter is at the configuration word
 
-  const unsigned config = read_word(hw, command::read_data) & 0x1Fu;
-  if (config != 0x1F) {
+  const unsigned config = read_word(hw, command::read_data) & run.chip.config_word_bits;
+  if (config != run.chip.config_word_bits) {
     console.print(tr(erase_error_header));
     console.format(tr("configuration word [ %03xH ]\n"), config);
     return 1;
@@ -27,10 +29,10 @@ int blank_check(C509Run& run) {
   unsigned calibration = 0;
   for (int address = 0; address <= program_last; ++address) {
     print_progress(console, address);
-    const unsigned word = read_word(hw, command::read_data) & 0xFFFu;
-    if (address == program_last) {
+    const unsigned word = read_word(hw, command::read_data) & run.chip.program_word_bits;
+    if (address == run.chip.calibration_address) {
       calibration = word;
-    } else if (word != 0xFFF) {
+    } else if (word != run.chip.program_word_bits) {
       report_not_blank(console, erase_error_header, address, word, 3);
       return 1;
     }
@@ -39,8 +41,8 @@ int blank_check(C509Run& run) {
 
   for (unsigned id = 0; id < 4; ++id) {
     console.format("[ ID %01xH ]\r", id);
-    const unsigned word = read_word(hw, command::read_data) & 0xFu;
-    if (word != 0xF) {
+    const unsigned word = read_word(hw, command::read_data) & run.chip.id_word_bits;
+    if (word != run.chip.id_word_bits) {
       console.print(tr(erase_error_header));
       console.format("address [ ID %01xH ]  ", id);
       console.format("rom [ %03xH ]\n", word);

@@ -10,12 +10,13 @@ namespace mova::c509 {
 
 struct C509Run {
   C509Run(Session& run_session, const RunOptions& run_options)
-      : session(run_session), options(run_options), limits(pic12c509_limits(run_options.opt_c508)) {
+      : session(run_session), options(run_options), chip(chip_row(run_options)) {
     init_image(image, limits);
   }
   Session& session;
   const RunOptions& options;
-  DeviceLimits limits;
+  const ChipRow& chip;
+  DeviceLimits limits = limits_of(chip);
   ProgramImage image;
 };
 

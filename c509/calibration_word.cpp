@@ -12,8 +12,8 @@ void settle_calibration_word(Console& console, ProgramImage& image, const Device
     }
     return;
   }
-  image.program_cells[limits.program_last] = options.cal_value;
-  image.program_end = limits.program_last;
+  image.program_cells[limits.calibration_address] = options.cal_value;
+  image.program_end = limits.calibration_address;
   if (image.has_calibration) {
     console.put_line(tr("警告！：ＯＳＣ校正値がファイルから読み込まれましたが"));
     console.put_line(tr("        入力データに置き換えました。\n"));

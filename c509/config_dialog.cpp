@@ -37,7 +37,7 @@ constexpr ConfigQuestion questions[] = {
 int config_dialog(C509Run& run) {
   const auto word = ask_config_word(run.session.console, questions, print_config_word);
   if (!word) return 1;
-  run.image.config_word = static_cast<std::uint16_t>(*word | config_unused_bits);
+  run.image.config_word = static_cast<std::uint16_t>(*word | run.chip.config_unused_bits);
   run.image.has_config_word = true;
   return 0;
 }

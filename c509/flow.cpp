@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "c509/c509_run.h"
+#include "c509/commands.h"
 #include "core/messages.h"
 
 namespace mova::c509 {
@@ -30,6 +31,11 @@ void Flow::print_usage(Console& console) const {
       "--------------------------------------------------",
   };
   for (std::string_view line : lines) console.put_line(tr(line));
+}
+
+std::span<const ErasedRead> Flow::erased_reads() const {
+  static constexpr ErasedRead reads[] = {{command::read_data, 0xFFF}};
+  return reads;
 }
 
 int Flow::run_operation(Session& session) {

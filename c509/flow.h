@@ -29,6 +29,13 @@ class Flow : public ProgramFlow {
   // port_init has just switched the lines off; mova509 leaves it at that.
   bool lines_off_after_settings_error() const override { return false; }
   int run_operation(Session& session) override;
+  // Every word reads 0xFFF erased; the two bits above it (0 from a chip, 1
+  // from an empty socket) are not looked at, as a blank chip must read the
+  // same.
+  std::span<const ErasedRead> erased_reads() const override;
+  // The calibration display reads one word, which the socket check has
+  // spoken for already.
+  bool tells_all_erased() const override { return !options_.opt_show_cal; }
 
   const RunOptions& options() const { return options_; }
 

@@ -1,10 +1,13 @@
-// mova509's memory map as HEX records reach it: program memory, the four ID
-// words after it, then the configuration word at 0xFFF.
+// mova509's memory map as the shared HEX code takes it: the limits of a
+// chip row.
 #pragma once
 
+#include "c509/chip_table.h"
 #include "core/hex_image.h"
 
 namespace mova::c509 {
+
+DeviceLimits limits_of(const ChipRow& chip);
 
 // program_last is 0x3FF, or 0x1FF in 12C508 mode.
 DeviceLimits pic12c509_limits(bool c508_mode);

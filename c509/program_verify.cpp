@@ -11,6 +11,7 @@
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
 #include "c509/program_word.h"
+#include "c509/socket_check.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/hex_reader.h"
@@ -20,10 +21,6 @@
 namespace mova::c509 {
 
 namespace {
-
-// Code protection hides program memory from here up as soon as the
-// configuration word that enables it has been programmed.
-constexpr int first_protected_address = 0x040;
 
 enum class Area { program, id, config };
 
@@ -36,8 +33,8 @@ struct Compared {
 // One word's write or check at the chip's current address.
 using WordStep = std::function<Compared(std::uint16_t cell, std::uint16_t mask, Pulse pulse)>;
 
-void report(Console& console, std::string_view header, Area area, unsigned index,
-            const Compared& compared) {
+void report(Console& console, const ChipRow& chip, std::string_view header, Area area,
+            unsigned index, const Compared& compared) {
   switch (area) {
     case Area::program:
       report_mismatch(console, header, static_cast<int>(index), compared.file, compared.rom, 4);
@@ -51,8 +48,8 @@ void report(Console& console, std::string_view header, Area area, unsigned index
     case Area::config:
       console.print(tr(header));
       console.print("address [ 0fffH ]  ");
-      console.format("file [ %04xH ]  ", static_cast<unsigned>(compared.file | config_unused_bits));
-      console.format("rom [ %04xH ]\n", static_cast<unsigned>(compared.rom | config_unused_bits));
+      console.format("file [ %04xH ]  ", static_cast<unsigned>(compared.file | chip.config_unused_bits));
+      console.format("rom [ %04xH ]\n", static_cast<unsigned>(compared.rom | chip.config_unused_bits));
       break;
   }
 }
@@ -77,7 +74,7 @@ class Passes {
     for (int address = 0; address <= last; ++address) {
       print_progress(console_, address);
       const std::uint16_t cell = run_.image.program_cells[address];
-      if (cell != 0xFFFF && !word(cell, 0xFFF, Pulse::program_word, Area::program, address)) {
+      if (cell != 0xFFFF && !word(cell, run_.chip.program_word_bits, Pulse::program_word, Area::program, address)) {
         return false;
       }
       advance();
@@ -93,7 +90,7 @@ class Passes {
       const int index = address - first_id;
       console_.format("[ ID %02xH ]\r", static_cast<unsigned>(index));
       const std::uint16_t cell = run_.image.config_cells[index];
-      if (cell != 0xFFFF && !word(cell, 0xF, Pulse::program_word, Area::id, index)) return false;
+      if (cell != 0xFFFF && !word(cell, run_.chip.id_word_bits, Pulse::program_word, Area::id, index)) return false;
       advance();
     }
     console_.print("\n");
@@ -105,7 +102,7 @@ class Passes {
     console_.print("[ 0fffH ]\r");
     restart_program_mode(hw_);
     const std::uint16_t cell = run_.image.config_word;
-    return cell == 0xFFFF || word(cell, 0x1F, Pulse::config_word, Area::config, 0);
+    return cell == 0xFFFF || word(cell, run_.chip.config_word_bits, Pulse::config_word, Area::config, 0);
   }
 
  private:
@@ -116,7 +113,7 @@ class Passes {
 
   bool word(std::uint16_t cell, std::uint16_t mask, Pulse pulse, Area area, int index) {
     const Compared compared = step_(cell, mask, pulse);
-    if (!compared.equal) report(console_, header_, area, static_cast<unsigned>(index), compared);
+    if (!compared.equal) report(console_, run_.chip, header_, area, static_cast<unsigned>(index), compared);
     return compared.equal;
   }
 
@@ -188,7 +185,7 @@ int verify_stage(C509Run& run, bool code_protected) {
     // The pulse loop compared these words before protection hid them; the
     // note comes just before the program verify heading.
     note_protected_areas_checked(run.session.console);
-    program_last = std::min(program_last, first_protected_address - 1);
+    program_last = std::min(program_last, run.chip.first_protected_address - 1);
   }
   return run_stage(run, passes, verify_texts, program_last);
 }
@@ -200,8 +197,9 @@ int program_and_verify(C509Run& run) {
   ProgramImage& image = run.image;
   const bool writing = !run.options.opt_verify;
   const HexLoadOptions load_options{run.options.file_name, print_config_word};
-  if (load_hex_file(run.session, image, run.limits, load_options) != 0) return 1;
+  if (load_hex_file(hex_source(run.session), image, run.limits, load_options) != 0) return 1;
   settle_calibration_word(console, image, run.limits, run.options);
+  if (!check_socket(run, writing ? SocketUse::burn : SocketUse::read_only)) return 1;
   if (writing && image.has_program && !image.has_config_word) {
     if (config_dialog(run) != 0) return 1;
   }
@@ -211,7 +209,7 @@ int program_and_verify(C509Run& run) {
   }
   const bool code_protected = writing && image.has_program && image.has_config_word &&
                               image.config_word != 0xFFFF &&
-                              (image.config_word & config_code_protect_off) == 0;
+                              (image.config_word & run.chip.code_protect_off_bit) == 0;
   if (verify_stage(run, code_protected) != 0) return 1;
   print_run_complete(console, !writing);
   return 0;

@@ -2,6 +2,7 @@
 // counter starts there), then every program word, then the ID words.
 #include "c509/c509_run.h"
 #include "c509/commands.h"
+#include "c509/socket_check.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "core/hex_writer.h"
@@ -13,6 +14,7 @@ int read_out(C509Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   ProgramImage& image = run.image;
+  check_socket(run, SocketUse::read_only);
   console.put_line(tr("プログラムリード\n"));
   enter_program_mode(hw);
   image.config_word = read_word(hw, command::read_data);
@@ -27,7 +29,7 @@ int read_out(C509Run& run) {
   // The ID words hold four bits; the rest of what the chip sends is not kept.
   for (unsigned id = 0; id < 4; ++id) {
     console.format("[ ID %01xH ]\r", id);
-    image.config_cells[id] = static_cast<std::uint16_t>(read_word(hw, command::read_data) & 0xFu);
+    image.config_cells[id] = static_cast<std::uint16_t>(read_word(hw, command::read_data) & run.chip.id_word_bits);
     increment_address(hw);
   }
   console.print("\n");

@@ -2,6 +2,7 @@
 // address, shown as its whole 12-bit word.
 #include "c509/c509_run.h"
 #include "c509/commands.h"
+#include "c509/socket_check.h"
 #include "core/frames.h"
 #include "core/messages.h"
 
@@ -9,10 +10,11 @@ namespace mova::c509 {
 
 int show_calibration(C509Run& run) {
   Hardware& hw = run.session.hw;
+  check_socket(run, SocketUse::read_only);
   enter_program_mode(hw);
   restart_program_mode(hw);  // the counter is at 0xFFF
-  for (int i = 0; i <= run.limits.program_last; ++i) increment_address(hw);
-  const unsigned calibration = read_word(hw, command::read_data) & 0xFFFu;
+  for (int i = 0; i <= run.chip.calibration_address; ++i) increment_address(hw);
+  const unsigned calibration = read_word(hw, command::read_data) & run.chip.program_word_bits;
   run.session.console.format(tr("\nＯＳＣ校正値 ---- [ %03xH ]\n\n"), calibration);
   return 0;
 }

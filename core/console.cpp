@@ -81,28 +81,38 @@ void Console::print_native(std::string_view bytes) {
   if (out_is_terminal_ || pending_.size() >= 8192) flush();
 }
 
-void Console::print(std::string_view text) {
+void Console::encode(std::string_view text, std::string& out) const {
   if (converter_ == nullptr) {
-    pending_.append(text);
-  } else {
-    auto cd = static_cast<iconv_t>(converter_);
-    std::vector<char> in(text.begin(), text.end());
-    char* in_ptr = in.data();
-    std::size_t in_left = in.size();
-    while (in_left > 0) {
-      char buffer[512];
-      char* out_ptr = buffer;
-      std::size_t out_left = sizeof buffer;
-      const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-      pending_.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
-      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        // A character without a Shift_JIS form: show '?' and go on.
-        pending_.push_back('?');
-        ++in_ptr;
-        --in_left;
-      }
+    out.append(text);
+    return;
+  }
+  auto cd = static_cast<iconv_t>(converter_);
+  std::vector<char> in(text.begin(), text.end());
+  char* in_ptr = in.data();
+  std::size_t in_left = in.size();
+  while (in_left > 0) {
+    char buffer[512];
+    char* out_ptr = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    out.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // A character without a Shift_JIS form: show '?' and go on.
+      out.push_back('?');
+      ++in_ptr;
+      --in_left;
     }
   }
+}
+
+std::string Console::encoded(std::string_view text) const {
+  std::string out;
+  encode(text, out);
+  return out;
+}
+
+void Console::print(std::string_view text) {
+  encode(text, pending_);
   // Progress lines end in a carriage return: show each one as it comes, on a
   // terminal and through a pipe alike.
   if (out_is_terminal_ || pending_.size() >= 8192 ||

@@ -41,6 +41,9 @@ class Console {
   // Writes bytes that are already in the console's encoding (a file name
   // from the command line) without converting them.
   void print_native(std::string_view bytes);
+  // The UTF-8 text in the console's encoding, for a line that goes elsewhere
+  // (stderr) but to the same terminal.
+  std::string encoded(std::string_view text) const;
   // Writes the text and a line end, as the C library's puts does.
   void put_line(std::string_view text);
   // printf-style; the format and its arguments are UTF-8.
@@ -57,6 +60,7 @@ class Console {
 
  private:
   void write_out(std::string_view bytes);
+  void encode(std::string_view text, std::string& out) const;
   bool read_line(std::string& line);
 
   int out_fd_;

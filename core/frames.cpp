@@ -1,5 +1,7 @@
 #include "core/frames.h"
 
+#include "core/read_tally.h"
+
 namespace mova {
 
 namespace {
@@ -52,6 +54,7 @@ std::uint16_t read_word(Hardware& hw, std::uint8_t code) {
     bit_delay(hw);
   }
   clock_bit(hw, true);  // stop bit
+  if (hw.read_tally != nullptr) hw.read_tally->note(code, result);
   return result;
 }
 

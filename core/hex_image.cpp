@@ -15,9 +15,9 @@ void init_image(ProgramImage& image, const DeviceLimits& limits) {
   image = ProgramImage{};
   clear_image(image);
   image.config_word = 0xFFFF;
-  // The marks start at their area's base (0 for the areas a map lacks).
-  image.config_end = limits.config_base;
-  image.data_end = limits.data_base;
+  for (const HexArea& area : limits.areas) {
+    if (std::int16_t* mark = mark_of(image, area.cells)) *mark = area.base;
+  }
 }
 
 }  // namespace mova

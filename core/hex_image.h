@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "core/hex_areas.h"
 
 namespace mova {
 
@@ -17,7 +20,7 @@ struct ProgramImage {
   std::uint16_t program_cells[program_size];
   std::uint16_t config_cells[config_size];
   std::uint16_t data_cells[data_size];
-  std::uint16_t config_word = 0xFFFF;  // mova509 only
+  std::uint16_t config_word = 0xFFFF;  // a configuration word outside config_cells
 
   bool has_program = false;
   bool has_config = false;
@@ -30,36 +33,20 @@ struct ProgramImage {
   std::int16_t data_end = 0;
 };
 
-// Which program's memory map the image follows.
-enum class MemoryMap { pic16f84, pic12c509 };
-
-// The HEX reader's region and record outcome (core/hex_reader.h).
-enum class Region;
-enum class RecordOutcome;
-struct DeviceLimits;
-
-// The running program's rule for the region a record starting at word
-// address `address`, of `words` words, belongs to: moves `region` on and sets
-// the image's area flags, or returns the error outcome. The reader has
-// already checked that the records ascend.
-using RegionRule = RecordOutcome (*)(std::int16_t address, int words, ProgramImage& image,
-                                     const DeviceLimits& limits, Region& region);
-
-// The address bounds of the chip in use, and the rule that takes records
-// into its areas. Each program builds its own.
+// The address bounds of the chip in use, from its chip row: the areas the
+// HEX file reaches, in the order records must come, and the words the run
+// treats apart.
 struct DeviceLimits {
-  MemoryMap map = MemoryMap::pic16f84;
-  RegionRule enter_region = nullptr;
+  std::span<const HexArea> areas;
   std::int16_t program_last = 0;
-  std::int16_t config_base = 0;  // movaf84 only
   std::int16_t config_word_address = 0;
-  std::int16_t config_last = 0;  // movaf84 only
-  std::int16_t data_base = 0;    // movaf84 only
-  std::int16_t data_last = 0;    // movaf84 only
+  // Loading a word here sets has_calibration; -1 for a chip without a
+  // calibration word.
+  std::int16_t calibration_address = -1;
 };
 
-// An image at program start: every cell 0xFFFF, flags clear, marks at their
-// start values for the map.
+// An image at program start: every cell 0xFFFF, flags clear, each mark at
+// its area's base (0 for cells the chip has no area in).
 void init_image(ProgramImage& image, const DeviceLimits& limits);
 // Presets program, data and ID/configuration cells to 0xFFFF; config_word is left alone.
 void clear_image(ProgramImage& image);

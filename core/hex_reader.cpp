@@ -27,38 +27,48 @@ bool ends_within(std::string_view line, std::size_t first, std::size_t count) {
   return false;
 }
 
-// Where a region's words go and how far it reaches, for the chip in use.
-struct Area {
-  std::uint16_t* cells;  // nullptr: the single configuration word cell
-  int cell_count;
-  std::int16_t base;  // word address of the first cell
-  std::int16_t last;  // last word address of the region
-  std::int16_t* mark;  // high-water mark, none for config_word
-  RecordOutcome overrun;
-};
+// The faults of a record that ends beyond its area, and of one whose address
+// lies in no later area, by the area's place: first, middle or last.
+RecordOutcome overrun_of(std::size_t at, std::size_t count) {
+  if (at == 0) return RecordOutcome::program_overrun;
+  return at + 1 == count ? RecordOutcome::last_area_overrun : RecordOutcome::config_overrun;
+}
 
-Area area_of(Region region, ProgramImage& image, const DeviceLimits& limits) {
-  const bool f84 = limits.map == MemoryMap::pic16f84;
-  const auto id_base = static_cast<std::int16_t>(limits.program_last + 1);
-  switch (region) {
-    case Region::program:
-      return {image.program_cells, ProgramImage::program_size, 0, limits.program_last,
-              &image.program_end, RecordOutcome::program_overrun};
-    case Region::config:
-      return {image.config_cells,
-              ProgramImage::config_size,
-              f84 ? limits.config_base : id_base,
-              f84 ? limits.config_last : static_cast<std::int16_t>(limits.program_last + 4),
-              &image.config_end,
-              RecordOutcome::config_overrun};
-    case Region::data:
-      return {image.data_cells, ProgramImage::data_size, limits.data_base, limits.data_last,
-              &image.data_end, RecordOutcome::last_area_overrun};
-    case Region::config_word:
-      break;
+RecordOutcome outside_of(std::size_t at, std::size_t count) {
+  if (at + 1 == count) return RecordOutcome::outside_last_area;
+  return at == 0 ? RecordOutcome::outside_map : RecordOutcome::outside_config;
+}
+
+void enter(ProgramImage& image, const HexArea& area) {
+  if (bool* flag = flag_of(image, area.cells)) *flag = true;
+}
+
+// The area a record starting at word address a, of the given words, belongs
+// to: the reader's own, or a later one it moves on to. The word rules are
+// those of the area the reader is in when the record starts.
+RecordOutcome enter_area(std::int16_t a, int words, ProgramImage& image,
+                         const DeviceLimits& limits, HexReader& reader) {
+  const std::span<const HexArea> areas = limits.areas;
+  const auto at = static_cast<std::size_t>(reader.area);
+  const HexArea& current = areas[at];
+  if (current.most_record_words != 0 && words > current.most_record_words) {
+    return RecordOutcome::too_many_id_words;
   }
-  return {nullptr, 1, limits.config_word_address, limits.config_word_address, nullptr,
-          RecordOutcome::last_area_overrun};
+  if (current.exact_record_words != 0 && words != current.exact_record_words) {
+    return RecordOutcome::config_word_count;
+  }
+  if (a <= current.last) {
+    enter(image, current);
+    return RecordOutcome::stored;
+  }
+  for (std::size_t next = at + 1; next < areas.size(); ++next) {
+    if (areas[next].base <= a && a <= areas[next].last) {
+      reader.area = static_cast<int>(next);
+      enter(image, areas[next]);
+      return RecordOutcome::stored;
+    }
+  }
+  return outside_of(at, areas.size());
 }
 
 constexpr RecordOutcome cut_in_word[] = {
@@ -129,7 +139,7 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   // An odd length loses its last byte.
   const int words = parse_hex_digits(line.substr(1, 2)) / 2;
   if (words == 0) {
-    const bool before_any_data = reader.next_address == 0 && reader.region == Region::program;
+    const bool before_any_data = reader.next_address == 0 && reader.area == 0;
     return before_any_data ? RecordOutcome::no_data : RecordOutcome::end_of_data;
   }
 
@@ -140,10 +150,13 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
   const auto a = static_cast<std::int16_t>(byte_address / 2);
   if (a < reader.next_address) return RecordOutcome::not_ascending;
 
-  const RecordOutcome region_test = limits.enter_region(a, words, image, limits, reader.region);
-  if (region_test != RecordOutcome::stored) return region_test;
+  const RecordOutcome area_test = enter_area(a, words, image, limits, reader);
+  if (area_test != RecordOutcome::stored) return area_test;
 
-  const Area area = area_of(reader.region, image, limits);
+  const auto place = static_cast<std::size_t>(reader.area);
+  const HexArea& area = limits.areas[place];
+  const std::span<std::uint16_t> cells = cells_of(image, area.cells);
+  std::int16_t* const mark = mark_of(image, area.cells);
   reader.next_address = a;
   reader.area_index = a - area.base;
 
@@ -156,22 +169,20 @@ RecordOutcome parse_hex_record(std::string_view line, ProgramImage& image,
     // Low byte first in the file: c1 c2 c3 c4 is the word c3 c4 c1 c2.
     const char swapped[4] = {line[at + 2], line[at + 3], line[at], line[at + 1]};
     const std::uint16_t value = parse_hex_digits(std::string_view(swapped, 4));
-    if (area.cells == nullptr) {
+    if (area.cells == ImageCells::config_word) {
       image.config_word = value;
-    } else if (reader.area_index >= 0 && reader.area_index < area.cell_count) {
-      area.cells[reader.area_index] = value;
+    } else if (reader.area_index >= 0 && static_cast<std::size_t>(reader.area_index) < cells.size()) {
+      cells[static_cast<std::size_t>(reader.area_index)] = value;
     }
-    if (limits.map == MemoryMap::pic12c509 && reader.next_address == limits.program_last) {
-      image.has_calibration = true;
-    }
+    if (reader.next_address == limits.calibration_address) image.has_calibration = true;
     if (reader.next_address == limits.config_word_address) image.has_config_word = true;
     ++reader.next_address;
     ++reader.area_index;
   }
 
   const auto record_last = static_cast<std::int16_t>(reader.next_address - 1);
-  if (area.mark != nullptr) *area.mark = record_last;
-  if (record_last > area.last) return area.overrun;
+  if (mark != nullptr) *mark = record_last;
+  if (record_last > area.last) return overrun_of(place, limits.areas.size());
   return RecordOutcome::stored;
 }
 
@@ -183,25 +194,19 @@ void print_summary(Console& console, const ProgramImage& image, const DeviceLimi
   console.print(tr("データファイル ------ [ "));
   console.print_native(options.file_name);
   console.print(" ]\n\n");
-  if (limits.map == MemoryMap::pic16f84) {
-    if (image.has_program) console.format(tr("    code --- [%5d] step\n"), image.program_end + 1);
-    if (image.has_data) {
-      console.format(tr("    data --- [%5d] Byt\n"), image.data_end - limits.data_base + 1);
-    }
-  } else {
-    if (image.has_program) console.format(tr("    code ----- [%5d] step\n"), image.program_end + 1);
-    if (image.has_config) {
-      console.format(tr("    ID data -- [%5d] Byt\n"), image.config_end - limits.program_last);
-    }
+  for (const HexArea& area : limits.areas) {
+    if (*area.summary == '\0' || !flag_of(image, area.cells)) continue;
+    const std::int16_t* mark = mark_of(const_cast<ProgramImage&>(image), area.cells);
+    console.format(tr(area.summary), *mark - area.base + 1);
   }
   // A file whose program data is a single word at address 0 is taken for
   // one without a program here, and its word is not shown.
-  if (image.has_config_word && image.program_end != 0 && options.print_config_word) {
-    const bool f84 = limits.map == MemoryMap::pic16f84;
-    const std::uint16_t word =
-        f84 ? image.config_cells[limits.config_word_address - limits.config_base]
-            : image.config_word;
-    options.print_config_word(console, word);
+  const HexArea* word_area = area_at(limits.areas, limits.config_word_address);
+  if (image.has_config_word && image.program_end != 0 && options.print_config_word &&
+      word_area != nullptr) {
+    const std::span<const std::uint16_t> cells = cells_of(image, word_area->cells);
+    options.print_config_word(
+        console, cells[static_cast<std::size_t>(limits.config_word_address - word_area->base)]);
   }
 }
 
@@ -244,10 +249,11 @@ void warn_of_checksums(const HexLoadOptions& options, int first_line, int count)
 
 }  // namespace
 
-int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& limits,
+int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimits& limits,
                   const HexLoadOptions& options) {
-  Console& console = session.console;
-  std::FILE* stream = session.files.hex_stream;
+  Console& console = source.console;
+  std::FILE* stream = source.stream;
+  bool& abort_flag = source.abort_flag;
   HexReader reader;
   clear_image(image);
   int line_number = 0;
@@ -255,16 +261,16 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
   int wrong_checksums = 0;
   while (true) {
     const unsigned n =
-        read_text_line(stream, session.line_buffer, console, session.abort_flag);
+        read_text_line(stream, source.line_buffer, console, abort_flag);
     ++line_number;
     if (n <= 11) break;
-    if (session.abort_flag) break;
-    const std::string_view line(session.line_buffer.text, n);
+    if (abort_flag) break;
+    const std::string_view line(source.line_buffer.text, n);
     const RecordOutcome outcome = parse_hex_record(line, image, limits, reader);
     if (outcome == RecordOutcome::end_of_data) break;
     if (outcome != RecordOutcome::stored) {
       console.put_line(tr(record_error_message(outcome)));
-      session.abort_flag = true;
+      abort_flag = true;
       break;
     }
     if (record_checksum(line) == RecordChecksum::wrong && wrong_checksums++ == 0) {
@@ -272,13 +278,13 @@ int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& lim
     }
     if (std::feof(stream) != 0) break;
   }
-  if (session.abort_flag) return 1;
+  if (abort_flag) return 1;
   // A file that gave no word at all (empty, a comment or a blank first line,
   // not a HEX file) would otherwise be "written" or "verified" as if it were
   // a program.
   if (!image.has_program && !image.has_config && !image.has_data && !image.has_config_word) {
     console.put_line(tr(record_error_message(RecordOutcome::no_data)));
-    session.abort_flag = true;
+    abort_flag = true;
     return 1;
   }
   print_summary(console, image, limits, options);

@@ -13,25 +13,23 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 
 #include "core/console.h"
 #include "core/hex_image.h"
-#include "core/run_flow.h"
+#include "core/text_line.h"
 
 namespace mova {
-
-// The reader's position in the memory map; it only moves forward.
-// movaf84: program -> config (ID locations, configuration word) -> data (data EEPROM).
-// mova509: program -> config (the four ID words) -> config_word.
-enum class Region { program, config, data, config_word };
 
 // The state that carries from one record to the next.
 struct HexReader {
   std::int16_t next_address = 0;  // lowest word address the next record may start at
-  Region region = Region::program;
-  int area_index = 0;  // index of the next cell in the current region's cells
+  // The reader's position in the chip's areas (DeviceLimits::areas); it
+  // only moves forward, and may pass over an area.
+  int area = 0;
+  int area_index = 0;  // index of the next cell in the current area's cells
 };
 
 // What one record did. Every outcome after end_of_data is an error with its
@@ -44,18 +42,18 @@ enum class RecordOutcome {
   no_data,              // a record without words before any data record
   cut_in_address,       // 02: the line ends in the address field
   not_ascending,        // 03: the record starts below next_address
-  outside_map,          // 04: from program, the address lies in no area
-  too_many_id_words,    // 05A (mova509): an ID record inside config with more than 4 words
-  outside_config,       // 05: from config, neither in it nor at the start of the next area
-  config_word_count,    // 06A (mova509): a configuration word record of other than 1 word
-  outside_last_area,    // 06: beyond the third region
+  outside_map,          // 04: from the first area, the address lies in no later area
+  too_many_id_words,    // 05A: a record in an area with more words than the area takes
+  outside_config,       // 05: from a middle area, neither in it nor in a later one
+  config_word_count,    // 06A: a record in an area with other than the words it takes
+  outside_last_area,    // 06: beyond the last area
   cut_in_word_digit_1,  // 07 .. 10: the line ends at the first .. fourth
   cut_in_word_digit_2,  //   character of a data word
   cut_in_word_digit_3,
   cut_in_word_digit_4,
-  program_overrun,      // 11: a program record ends beyond program_last
-  config_overrun,       // 12: a config record ends beyond its area
-  last_area_overrun,    // 13: a data or config_word record ends beyond its area
+  program_overrun,      // 11: a record of the first area ends beyond it
+  config_overrun,       // 12: a record of a middle area ends beyond it
+  last_area_overrun,    // 13: a record of the last area ends beyond it
 };
 
 // The console text of an error outcome; empty for stored and end_of_data.
@@ -88,15 +86,24 @@ struct HexLoadOptions {
   ConfigWordPrinter print_config_word;
 };
 
-// Presets the image, reads session.files.hex_stream line by line into it and
-// prints the summary. Returns 0 when loaded, 1 when an error was reported (the
-// message is printed and session.abort_flag set; no summary then). Reading
+// What the loader reads from and reports to: the HEX file, the line buffer it
+// reads it through, the console, and the run's abort flag.
+struct HexSource {
+  std::FILE* stream;
+  LineBuffer& line_buffer;
+  Console& console;
+  bool& abort_flag;
+};
+
+// Presets the image, reads source.stream line by line into it and prints the
+// summary. Returns 0 when loaded, 1 when an error was reported (the message
+// is printed and source.abort_flag set; no summary then). Reading
 // ends quietly at any line of 11 characters or fewer (the end record
 // ":00000001FF", a blank line), at a record without words after data, and at
 // the end of the file. Records whose checksum is present and wrong load as
 // the others do; once the file is loaded, one warning on stderr names the
 // first such line and their count, before anything reaches the chip.
-int load_hex_file(Session& session, ProgramImage& image, const DeviceLimits& limits,
+int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimits& limits,
                   const HexLoadOptions& options);
 
 }  // namespace mova

@@ -39,30 +39,19 @@ int write_area(HexOutput& output, std::int16_t first, std::span<const std::uint1
   return 0;
 }
 
+// Every area in full, in the chip's order, but for the locations no
+// programmer touches; then the end record.
 int write_areas(HexOutput& output, const ProgramImage& image, const DeviceLimits& limits) {
-  const std::span<const std::uint16_t> program(image.program_cells,
-                                               static_cast<std::size_t>(limits.program_last + 1));
-  const std::span<const std::uint16_t> ids(image.config_cells, 4);
-  if (write_area(output, 0, program) != 0) return 1;
-  if (limits.map == MemoryMap::pic16f84) {
-    const auto word_cell = static_cast<std::size_t>(limits.config_word_address - limits.config_base);
-    const auto data_count = static_cast<std::size_t>(limits.data_last - limits.data_base + 1);
-    if (write_record(output, limits.config_base, data_record, ids) != 0) return 1;
-    if (write_record(output, limits.config_word_address, data_record,
-                     std::span<const std::uint16_t>(image.config_cells + word_cell, 1)) != 0) {
-      return 1;
-    }
-    if (write_area(output, limits.data_base,
-                   std::span<const std::uint16_t>(image.data_cells, data_count)) != 0) {
-      return 1;
-    }
-  } else {
-    const auto id_base = static_cast<std::int16_t>(limits.program_last + 1);
-    if (write_record(output, id_base, data_record, ids) != 0) return 1;
-    if (write_record(output, limits.config_word_address, data_record,
-                     std::span<const std::uint16_t>(&image.config_word, 1)) != 0) {
-      return 1;
-    }
+  for (const HexArea& area : limits.areas) {
+    const std::span<const std::uint16_t> cells =
+        cells_of(image, area.cells).first(static_cast<std::size_t>(area.last - area.base + 1));
+    const auto gap_first = static_cast<std::size_t>(area.untouched_first);
+    const std::size_t gap_end = gap_first + static_cast<std::size_t>(area.untouched_count);
+    const std::span<const std::uint16_t> before = area.untouched_count == 0 ? cells : cells.first(gap_first);
+    if (write_area(output, area.base, before) != 0) return 1;
+    if (area.untouched_count == 0) continue;
+    const auto after_base = static_cast<std::int16_t>(area.base + static_cast<int>(gap_end));
+    if (write_area(output, after_base, cells.subspan(gap_end)) != 0) return 1;
   }
   return write_record(output, 0, end_record, {});
 }

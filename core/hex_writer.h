@@ -56,11 +56,12 @@ struct HexOutput {
 // "ファイルライトエラー！" and returns 1.
 int flush_out_line(HexOutput& output);
 
-// Writes the whole image to hex_stream: the program area in records of 8
-// words up to limits.program_last; then, for movaf84, the four ID words
-// (0x2000), the configuration word (0x2007) and the data EEPROM
-// (0x2100-0x213F, 8 records); for mova509, the four ID words after program
-// memory and the configuration word (0xFFF); then the end record.
+// Writes the whole image to hex_stream: each of the chip's areas in its
+// order, in records of up to 8 words, leaving out the locations the area
+// marks untouched (movaf84: program memory, the four ID words at 0x2000, the
+// configuration word at 0x2007, the data EEPROM; mova509: program memory,
+// the four ID words after it, the configuration word at 0xFFF); then the end
+// record.
 //
 // Returns 0 when every line reached the file, the final flush included, and
 // 1 after a write error, which it has reported with "ファイルライトエラー！";

@@ -11,6 +11,8 @@
 
 namespace mova {
 
+struct ReadTally;
+
 // The record of the programmer lines: the I/O ports they are on, the shadow of
 // the command register, each line's bit and the calibrated delay counts.
 struct LineRecord {
@@ -40,6 +42,8 @@ struct Hardware {
   LineRecord line_record;
   PortAccess& io;
   FrameGap frame_gap;
+  // While an operation runs, every word read is counted here.
+  ReadTally* read_tally = nullptr;
 };
 
 void port_init(Hardware& hw);

@@ -165,8 +165,14 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
 
   if (flow.timer_test_requested()) return run_timer_test_dialog(session);
 
-  const int result = flow.run_operation(session);
+  ReadTally tally(flow.erased_reads());
+  int result;
+  {
+    ReadsTo counted(session.hw, &tally);
+    result = flow.run_operation(session);
+  }
   lines_off(session.hw);
+  if (flow.tells_all_erased()) note_if_all_erased(console, tally);
   return finish_files(session, result == 0 ? exit_status::completed : exit_status::failed);
 }
 

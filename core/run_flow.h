@@ -9,7 +9,9 @@
 
 #include "core/console.h"
 #include "core/file_name.h"
+#include "core/hex_reader.h"
 #include "core/line_port.h"
+#include "core/read_tally.h"
 #include "core/run_files.h"
 #include "core/text_line.h"
 
@@ -25,6 +27,11 @@ struct Session {
   LineBuffer line_buffer;
   bool abort_flag = false;
 };
+
+// The run's HEX file as the loader reads it.
+inline HexSource hex_source(Session& session) {
+  return {session.files.hex_stream, session.line_buffer, session.console, session.abort_flag};
+}
 
 class ProgramFlow {
  public:
@@ -46,6 +53,11 @@ class ProgramFlow {
   virtual bool lines_off_after_settings_error() const = 0;
   // The chosen operation: 0 when it completed, 1 when it stopped.
   virtual int run_operation(Session& session) = 0;
+  // The read commands of the operations and what an erased location gives.
+  virtual std::span<const ErasedRead> erased_reads() const { return {}; }
+  // Whether the chosen operation gets the line that every word it read was
+  // erased.
+  virtual bool tells_all_erased() const { return true; }
 };
 
 // Starts the hardware backend once the command line and the files have

@@ -24,9 +24,9 @@ constexpr ErasedValue erased_program_word{0x3FFF, 0x3FFF};
 constexpr ErasedValue erased_data_byte{0x00FF, 0x00};
 
 // The ID words are checked on 8 bits here, not only the user's 4.
-ErasedValue config_erased_value(ConfigLocation location, const ChipMode& mode) {
+ErasedValue config_erased_value(ConfigLocation location, const ChipRow& chip) {
   if (location == ConfigLocation::id_word) return ErasedValue{0x00FF, 0x00FF};
-  return ErasedValue{mode.config_word_verified.rom, mode.config_word_verified.rom};
+  return ErasedValue{chip.config_word_verified.rom, chip.config_word_verified.rom};
 }
 
 int check_erased(F84Run& run, std::string_view header, int address, std::uint16_t word,
@@ -54,21 +54,21 @@ int blank_check_program(F84Run& run) {
 }
 
 int blank_check_data(F84Run& run) {
-  return blank_check_area(run, tr_noop("データイレーズチェック\n"), run.limits.data_base,
-                          run.limits.data_last, command::read_data_memory, erased_data_byte);
+  return blank_check_area(run, tr_noop("データイレーズチェック\n"), run.chip.data().base,
+                          run.chip.data().last, command::read_data_memory, erased_data_byte);
 }
 
 int blank_check_config(F84Run& run) {
   Hardware& hw = run.session.hw;
-  const DeviceLimits& limits = run.limits;
+  const ChipRow& chip = run.chip;
   run.session.console.print(tr("ＩＤコンフィグイレーズチェック\n"));
   load_word(hw, command::load_configuration, 0);
-  return area_pass(run, limits.config_base, limits.config_last, [&](int address) {
-    const ConfigLocation location = config_location(limits, address);
+  return area_pass(run, chip.config().base, chip.config().last, [&](int address) {
+    const ConfigLocation location = config_location(run.chip, address);
     if (location == ConfigLocation::untouched) return 0;
     return check_erased(run, config_erase_error_header, address,
                         read_word(hw, command::read_program_data),
-                        config_erased_value(location, run.mode));
+                        config_erased_value(location, run.chip));
   });
 }
 

@@ -11,7 +11,7 @@
 
 #include "core/console.h"
 #include "core/hex_image.h"
-#include "f84/chip_mode.h"
+#include "f84/chip_table.h"
 
 namespace mova::f84 {
 
@@ -24,10 +24,10 @@ namespace mova::f84 {
 // At the end of input returns 1 with the image unchanged: the run is
 // declined rather than asked forever.
 int config_dialog(Console& console, ProgramImage& image, const DeviceLimits& limits,
-                  const ChipMode& mode);
+                  const ChipRow& chip);
 
 // Five lines: heading, oscillator, power-up timer, watchdog, code protection,
-// each bit read as the mode's chip reads it.
-void print_config_word(Console& console, std::uint16_t word, const ChipMode& mode);
+// each bit read as the row's chip reads it.
+void print_config_word(Console& console, std::uint16_t word, const ChipRow& chip);
 
 }  // namespace mova::f84

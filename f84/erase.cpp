@@ -5,6 +5,7 @@
 #include "f84/address_walk.h"
 #include "f84/blank_checks.h"
 #include "f84/commands.h"
+#include "f84/device_id_check.h"
 #include "f84/f84_run.h"
 #include "f84/mismatch_report.h"
 #include "f84/write_passes.h"
@@ -32,11 +33,11 @@ int erase_program_half(F84Run& run) {
 int erase_data_half(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
-  const DeviceLimits& limits = run.limits;
+  const ChipRow& chip = run.chip;
   enter_program_mode(hw);
-  const int stopped = walk_addresses(run, limits.data_base, limits.data_last, [&](int address) {
+  const int stopped = walk_addresses(run, chip.data().base, chip.data().last, [&](int address) {
     load_word(hw, command::load_data_memory, 0);
-    send_command(hw, run.mode.begin_programming);
+    send_command(hw, begin_programming_command(run.chip.cycle));
     wait_10ms(hw);
     const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
     if (byte == 0) return 0;
@@ -57,6 +58,7 @@ int erase_data_half(F84Run& run) {
 // when both were confirmed and both ended blank.
 int erase_chip(F84Run& run) {
   Console& console = run.session.console;
+  if (!check_device_id(run)) return 1;
   console.print(tr("\nプログラム＆ＩＤコンフィグイレーズ \n"));
   const bool program_half = confirm(console, tr(erase_prompt));
   if (program_half && erase_program_half(run) != 0) return 1;

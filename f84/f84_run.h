@@ -3,7 +3,7 @@
 
 #include "core/hex_image.h"
 #include "core/run_flow.h"
-#include "f84/chip_mode.h"
+#include "f84/chip_table.h"
 #include "f84/memory_map.h"
 #include "f84/run_options.h"
 
@@ -11,13 +11,13 @@ namespace mova::f84 {
 
 struct F84Run {
   F84Run(Session& run_session, const RunOptions& run_options)
-      : session(run_session), options(run_options), mode(chip_mode(run_options)) {
+      : session(run_session), options(run_options), chip(chip_row(run_options)) {
     init_image(image, limits);
   }
   Session& session;
   const RunOptions& options;
-  const ChipMode& mode;
-  DeviceLimits limits = pic16f84_limits();
+  const ChipRow& chip;
+  DeviceLimits limits = limits_of(chip);
   ProgramImage image;
 };
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/messages.h"
+#include "f84/commands.h"
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
@@ -29,6 +30,12 @@ void Flow::print_usage(Console& console) const {
       "--------------------------------------------------",
   };
   for (std::string_view line : lines) console.put_line(tr(line));
+}
+
+std::span<const ErasedRead> Flow::erased_reads() const {
+  static constexpr ErasedRead reads[] = {{command::read_program_data, 0x3FFF},
+                                         {command::read_data_memory, 0x00FF}};
+  return reads;
 }
 
 int Flow::run_operation(Session& session) {

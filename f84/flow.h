@@ -25,6 +25,9 @@ class Flow : public ProgramFlow {
   bool refuses_file_name() const override { return options_.opt_erase; }
   bool lines_off_after_settings_error() const override { return true; }
   int run_operation(Session& session) override;
+  // Program memory, ID and configuration words read 0x3FFF erased, the data
+  // EEPROM 0xFF in its low 8 bits.
+  std::span<const ErasedRead> erased_reads() const override;
 
   const RunOptions& options() const { return options_; }
 

@@ -5,6 +5,7 @@
 #include "f84/commands.h"
 #include "f84/compare_masks.h"
 #include "f84/config_area.h"
+#include "f84/device_id_check.h"
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
@@ -18,6 +19,7 @@ void read_chip(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   const DeviceLimits& limits = run.limits;
+  const ChipRow& chip = run.chip;
   ProgramImage& image = run.image;
 
   console.put_line(tr("プログラムリード"));
@@ -30,23 +32,23 @@ void read_chip(F84Run& run) {
   // After a fresh entry the counter is at 0, which is data byte 0.
   console.put_line(tr("データメモリーリード"));
   restart_program_mode(hw);
-  area_pass(run, limits.data_base, limits.data_last, [&](int address) {
+  area_pass(run, chip.data().base, chip.data().last, [&](int address) {
     const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
-    image.data_cells[address - limits.data_base] = byte;
+    image.data_cells[address - chip.data().base] = byte;
     return 0;
   });
 
   console.print(tr("ＩＤコンフィグリード\n"));
   restart_program_mode(hw);
   load_word(hw, command::load_configuration, 0);
-  area_pass(run, limits.config_base, limits.config_last, [&](int address) {
-    const ConfigLocation location = config_location(limits, address);
+  area_pass(run, chip.config().base, chip.config().last, [&](int address) {
+    const ConfigLocation location = config_location(run.chip, address);
     if (location == ConfigLocation::untouched) return 0;
     const std::uint16_t word = read_word(hw, command::read_program_data);
     const std::uint16_t mask = location == ConfigLocation::id_word
                                    ? id_masks().rom
-                                   : run.mode.config_word_verified.rom;
-    image.config_cells[address - limits.config_base] = word & mask;
+                                   : run.chip.config_word_verified.rom;
+    image.config_cells[address - chip.config().base] = word & mask;
     return 0;
   });
 }
@@ -54,6 +56,7 @@ void read_chip(F84Run& run) {
 }  // namespace
 
 int read_out(F84Run& run) {
+  if (!check_device_id(run)) return 1;
   read_chip(run);
   return write_hex_file(run.session.files.hex_stream, run.image, run.limits, run.session.console);
 }

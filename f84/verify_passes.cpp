@@ -30,7 +30,7 @@ int program_verify(F84Run& run) {
 int data_verify(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
-  const int base = run.limits.data_base;
+  const int base = run.chip.data().base;
   restart_program_mode(hw);
   console.print(tr("ＥＥＰＲＯＭデータヴェリファイ\n"));
   return area_pass(run, base, run.image.data_end, [&](int address) {
@@ -44,17 +44,17 @@ int data_verify(F84Run& run) {
 int config_verify(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
-  const DeviceLimits& limits = run.limits;
+  const ChipRow& chip = run.chip;
   restart_program_mode(hw);
   console.print(tr("ＩＤ，コンフィグワードヴェリファイ\n"));
   load_word(hw, command::load_configuration, 0);
-  return walk_addresses(run, limits.config_base, run.image.config_end, [&](int address) {
-    const ConfigLocation location = config_location(limits, address);
+  return walk_addresses(run, chip.config().base, run.image.config_end, [&](int address) {
+    const ConfigLocation location = config_location(run.chip, address);
     if (location == ConfigLocation::untouched) return 0;
     const std::uint16_t read_back = read_word(hw, command::read_program_data);
     const CompareMasks masks =
-        location == ConfigLocation::config_word ? run.mode.config_word_verified : id_masks();
-    return check_word(console, Stage::verify, address, config_cell(run.image, limits, address),
+        location == ConfigLocation::config_word ? run.chip.config_word_verified : id_masks();
+    return check_word(console, Stage::verify, address, config_cell(run.image, run.chip, address),
                       read_back, masks, word_digits);
   });
 }
@@ -66,7 +66,7 @@ bool writes_code_protection(const F84Run& run) {
   const DeviceLimits& limits = run.limits;
   const bool config_pass_runs = !run.options.opt_verify && image.has_program && image.has_config;
   return config_pass_runs && image.config_end >= limits.config_word_address &&
-         enables_code_protection(config_cell(image, limits, limits.config_word_address), run.mode);
+         enables_code_protection(config_cell(image, run.chip, limits.config_word_address), run.chip);
 }
 
 int verify_stage(F84Run& run) {

@@ -19,7 +19,7 @@ constexpr std::uint16_t no_data = 0xFFFF;
 // before it has finished.
 std::uint16_t program_latch(F84Run& run, std::uint8_t read_command) {
   Hardware& hw = run.session.hw;
-  send_command(hw, run.mode.begin_programming);
+  send_command(hw, begin_programming_command(run.chip.cycle));
   wait_10ms(hw);
   return read_word(hw, read_command);
 }
@@ -50,7 +50,7 @@ int program_pass(F84Run& run) {
 int data_pass(F84Run& run) {
   Console& console = run.session.console;
   const ProgramImage& image = run.image;
-  const int base = run.limits.data_base;
+  const int base = run.chip.data().base;
   console.put_line(tr("ＥＥ-ＰＲＯＭデータ書き込み"));
   restart_program_mode(run.session.hw);
   return area_pass(run, base, image.data_end, [&](int address) {
@@ -69,19 +69,19 @@ int data_pass(F84Run& run) {
 int config_pass(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
-  const DeviceLimits& limits = run.limits;
+  const ChipRow& chip = run.chip;
   console.put_line(tr("ＩＤ，コンフィグワード書き込み"));
   restart_program_mode(hw);
-  return area_pass(run, limits.config_base, run.image.config_end, [&](int address) {
-    const std::uint16_t cell = config_cell(run.image, limits, address);
-    const bool first = address == limits.config_base;
+  return area_pass(run, chip.config().base, run.image.config_end, [&](int address) {
+    const std::uint16_t cell = config_cell(run.image, run.chip, address);
+    const bool first = address == chip.config().base;
     if (first) load_word(hw, command::load_configuration, cell);
-    const ConfigLocation location = config_location(limits, address);
+    const ConfigLocation location = config_location(run.chip, address);
     if (cell == no_data || location == ConfigLocation::untouched) return 0;
     if (!first) load_word(hw, command::load_program_data, cell);
     const std::uint16_t read_back = program_latch(run, command::read_program_data);
     const CompareMasks masks = location == ConfigLocation::config_word
-                                   ? run.mode.config_word_written
+                                   ? run.chip.config_word_written
                                    : id_masks();
     return check_word(console, Stage::write, address, cell, read_back, masks, word_digits);
   });
@@ -91,17 +91,22 @@ int config_pass(F84Run& run) {
 
 void erase_program_and_config(F84Run& run) {
   Hardware& hw = run.session.hw;
-  load_word(hw, command::load_configuration, 0x3FFF);
-  for (int address = run.limits.config_base; address < run.limits.config_word_address; ++address) {
-    increment_address(hw);
+  switch (run.chip.erase) {
+    case EraseMethod::protect_disable_sequence:
+      load_word(hw, command::load_configuration, 0x3FFF);
+      for (int address = run.chip.config().base; address < run.chip.config_word_address;
+           ++address) {
+        increment_address(hw);
+      }
+      load_word(hw, command::load_program_data, 0x3FFF);
+      send_command(hw, command::bulk_erase_setup_1);
+      send_command(hw, command::bulk_erase_setup_2);
+      send_command(hw, command::begin_erase_programming);
+      wait_10ms(hw);
+      send_command(hw, command::bulk_erase_setup_1);
+      send_command(hw, command::bulk_erase_setup_2);
+      return;
   }
-  load_word(hw, command::load_program_data, 0x3FFF);
-  send_command(hw, command::bulk_erase_setup_1);
-  send_command(hw, command::bulk_erase_setup_2);
-  send_command(hw, command::begin_erase_programming);
-  wait_10ms(hw);
-  send_command(hw, command::bulk_erase_setup_1);
-  send_command(hw, command::bulk_erase_setup_2);
 }
 
 int write_passes(F84Run& run) {

@@ -17,44 +17,37 @@ void check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-int region_rank(mova::Region region) { return static_cast<int>(region); }
-
 void parse_lines(std::string_view text, const mova::DeviceLimits& limits,
                  mova::ProgramImage& image) {
   mova::init_image(image, limits);
   mova::HexReader reader;
-  const bool f84 = limits.map == mova::MemoryMap::pic16f84;
+  const bool has_config_word_cell =
+      mova::area_at(limits.areas, limits.config_word_address)->cells ==
+      mova::ImageCells::config_word;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
 
-    const int rank_before = region_rank(reader.region);
+    const int area_before = reader.area;
     const std::int16_t next_before = reader.next_address;
     const mova::RecordOutcome outcome = mova::parse_hex_record(line, image, limits, reader);
     // The reader only moves forward through the map.
-    check(region_rank(reader.region) >= rank_before);
+    check(reader.area >= area_before);
     check(reader.next_address >= next_before);
-    if (f84) check(image.config_word == 0xFFFF && !image.has_calibration);
+    if (!has_config_word_cell) check(image.config_word == 0xFFFF);
+    if (limits.calibration_address < 0) check(!image.has_calibration);
     if (outcome != mova::RecordOutcome::stored) {
       check(outcome == mova::RecordOutcome::end_of_data ||
             !mova::record_error_message(outcome).empty());
       break;
     }
     // A stored record lies inside its area.
-    switch (reader.region) {
-      case mova::Region::program:
-        check(image.program_end <= limits.program_last);
-        break;
-      case mova::Region::config:
-        check(image.config_end <= (f84 ? limits.config_last : limits.program_last + 4));
-        break;
-      case mova::Region::data:
-        check(f84 && image.data_end <= limits.data_last);
-        break;
-      case mova::Region::config_word:
-        check(!f84 && reader.next_address == limits.config_word_address + 1);
-        break;
+    const mova::HexArea& area = limits.areas[static_cast<std::size_t>(reader.area)];
+    if (const std::int16_t* mark = mova::mark_of(image, area.cells)) {
+      check(*mark <= area.last);
+    } else {
+      check(reader.next_address == area.last + 1);
     }
   }
 }

@@ -20,6 +20,7 @@
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_nodes.h"
+#include "tests/support/socket_notes.h"
 #include "tests/support/transcripts.h"
 #include "tests/support/vcd.h"
 
@@ -230,7 +231,8 @@ TEST(EverydayUse, ExistingTraceIsReplacedOnlyByACompleteOne) {
 
   const RunResult r =
       dir.run(movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}}));
-  EXPECT_EQ(r.err, "");
+  // The killed write had erased the chip: the verify reads nothing else.
+  EXPECT_EQ(r.err, all_erased_note("movaf84"));
   const std::string trace = dir.read("trace.vcd");
   EXPECT_EQ(trace.rfind("$version mova line trace $end\n", 0), 0u);
   EXPECT_EQ(parse_vcd(trace).final_values().at("vpp"), '0');
@@ -254,7 +256,8 @@ TEST(EverydayUse, TraceKeepsTheModeOfTheFileItReplaces) {
     RunSpec spec = movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}});
     spec.child_setup = [] { ::umask(022); };
     const RunResult r = dir.run(spec);
-    EXPECT_EQ(r.err, "") << c.name;
+    // A new chip: the verify reads nothing but erased words.
+    EXPECT_EQ(r.err, all_erased_note("movaf84")) << c.name;
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("trace.vcd").c_str(), &st), 0) << c.name;
     EXPECT_EQ(st.st_mode & 07777, c.mode_after) << c.name;

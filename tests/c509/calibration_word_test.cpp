@@ -48,7 +48,7 @@ TEST_P(CalibrationWord, WarnsAfterTheSummary) {
   init_image(*image, limits);
   HexLoadOptions load;
   load.file_name = "prog.hex";
-  const int result = load_hex_file(run.session, *image, limits, load);
+  const int result = load_hex_file(hex_source(run.session), *image, limits, load);
   if (result == 0) c509::settle_calibration_word(run.capture.console(), *image, limits, options);
   EXPECT_EQ(run.capture.output(), heading + c.after_heading);
   EXPECT_EQ(result, 0);

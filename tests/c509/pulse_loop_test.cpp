@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/c509/c509_blackbox.h"
+#include "tests/support/socket_notes.h"
 
 namespace mova::test::c509 {
 namespace {
@@ -36,7 +37,8 @@ TEST(Mova509PulseLoop, AWordThatNeedsNinePulsesFailsAfterEight) {
   const RunResult result =
       dir.run_on("pic12c509", {"prog"}, "1\n", "pulses=9", {{"MOVA_TRACE", "t.vcd"}});
   EXPECT_EQ(result.out, transcript("pulses9.txt"));
-  EXPECT_EQ(result.err, "");
+  // The word never took: every read gave the erased word.
+  EXPECT_EQ(result.err, all_erased_note("mova509"));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(count_pulses(parse_vcd(dir.read("t.vcd"))), 8);
 }

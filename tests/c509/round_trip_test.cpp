@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/c509/c509_blackbox.h"
+#include "tests/support/socket_notes.h"
 
 namespace mova::test::c509 {
 namespace {
@@ -13,9 +14,10 @@ struct Model {
   std::string chip;     // simulator model
   std::string option;   // "/8" for the 12C508, else none
   std::string suffix;   // of the fixture and expected files
+  std::string calibration_address;
 };
 
-const Model models[] = {{"pic12c509", "", "509"}, {"pic12c508", "/8", "508"}};
+const Model models[] = {{"pic12c509", "", "509", "0x3FF"}, {"pic12c508", "/8", "508", "0x1FF"}};
 
 std::vector<std::string> with_mode(const Model& model, std::vector<std::string> args) {
   if (!model.option.empty()) args.insert(args.begin(), model.option);
@@ -49,23 +51,35 @@ TEST(Mova509RoundTrip, ProgramVerifyAndReadBack) {
   }
 }
 
-// A chip whose calibration word is still blank (osccal=0xFFF) takes the
-// word from the file, with a warning, or the /c value in its place, with a
-// longer one; verifying prints no warning.
+// A chip whose calibration word is erased (osccal=0xFFF, a windowed part)
+// reads like an empty socket or a 508 in 509 mode: a burn stops before the
+// write prompt, even when the file gives the word, with the file's warning
+// shown and nothing written. The /c value goes in, with a longer warning
+// when the file gave one too; verifying prints no warning.
 TEST(Mova509RoundTrip, CalibrationWordFromTheFileOrTheCommandLine) {
   for (const Model& model : models) {
     SCOPED_TRACE(model.chip);
     const std::string osccal = "osccal=0xFFF";
+    const std::string erased_note = calibration_erased_note(model.calibration_address);
     {
       ChipDir dir;
       dir.put("cal" + model.suffix + ".hex", "cal.hex");
-      const RunResult program = dir.run_on(model.chip, with_mode(model, {"cal"}), "1\n", osccal);
-      EXPECT_EQ(program.out, transcript("cal_from_file" + model.suffix + ".txt"));
+      const RunResult stopped = dir.run_on(model.chip, with_mode(model, {"cal"}), "1\n", osccal);
+      EXPECT_EQ(stopped.out, transcript("cal_from_file" + model.suffix + ".txt"));
+      EXPECT_EQ(stopped.err, erased_note + burn_stopped_note);
+      EXPECT_EQ(stopped.status, 1);
+      EXPECT_EQ(dir.read("chip.img"), expected_image("cal_erased" + model.suffix + ".img"));
+
+      // The file's own word, given with /c.
+      const RunResult program =
+          dir.run_on(model.chip, with_mode(model, {"/cC40", "cal"}), "1\n", osccal);
+      EXPECT_EQ(program.err, erased_note + burn_goes_on_note);
       EXPECT_EQ(program.status, 0);
       EXPECT_EQ(dir.read("chip.img"), expected_image("cal_from_file" + model.suffix + ".img"));
 
       const RunResult verify = dir.run_on(model.chip, with_mode(model, {"/v", "cal"}), "", osccal);
       EXPECT_EQ(verify.out, transcript("cal_verify" + model.suffix + ".txt"));
+      EXPECT_EQ(verify.err, "");
       EXPECT_EQ(verify.status, 0);
     }
     {
@@ -74,6 +88,7 @@ TEST(Mova509RoundTrip, CalibrationWordFromTheFileOrTheCommandLine) {
       const RunResult program =
           dir.run_on(model.chip, with_mode(model, {"/cC25", "cal"}), "1\n", osccal);
       EXPECT_EQ(program.out, transcript("cal_replaced" + model.suffix + ".txt"));
+      EXPECT_EQ(program.err, erased_note + burn_goes_on_note);
       EXPECT_EQ(program.status, 0);
       EXPECT_EQ(dir.read("chip.img"), expected_image("cal_replaced" + model.suffix + ".img"));
     }

@@ -74,9 +74,9 @@ TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
       HexLoadOptions options;
       options.file_name = "prog.hex";
       options.print_config_word = [](Console& console, std::uint16_t word) {
-        f84::print_config_word(console, word, f84::pic16f84_mode);
+        f84::print_config_word(console, word, f84::pic16f84_row);
       };
-      ASSERT_EQ(load_hex_file(run.session, image, limits, options), 0);
+      ASSERT_EQ(load_hex_file(hex_source(run.session), image, limits, options), 0);
       EXPECT_EQ(run.capture.output(), "データファイル ------ [ prog.hex ]\n\n" + file.summary);
       for (const Cell& cell : file.cells) {
         EXPECT_EQ(cell_at(image, cell.address), cell.value) << std::hex << cell.address;
@@ -93,7 +93,7 @@ TEST(AssembledHexFiles, Inhx32AddressRecordCountsAsAWordAtZero) {
   ProgramImage image;
   init_image(image, f84::pic16f84_limits());
   HexLoadOptions options;
-  EXPECT_EQ(load_hex_file(run.session, image, f84::pic16f84_limits(), options), 1);
+  EXPECT_EQ(load_hex_file(hex_source(run.session), image, f84::pic16f84_limits(), options), 1);
   EXPECT_EQ(run.capture.output(), "ファイル異常：０３；\n");
 }
 

@@ -36,7 +36,7 @@ Loaded load(Chip chip, const std::string& file, HexLoadOptions options = {}) {
   init_image(loaded.image, limits);
   options.file_name = "prog.hex";
   options.print_config_word = show_word;
-  loaded.result = load_hex_file(run.session, loaded.image, limits, options);
+  loaded.result = load_hex_file(hex_source(run.session), loaded.image, limits, options);
   loaded.output = run.capture.output();
   loaded.abort_flag = run.session.abort_flag;
   return loaded;
@@ -165,7 +165,7 @@ TEST(LoadHexFile, PresetsEveryCellButTheC509ConfigurationWord) {
   image.program_cells[5] = image.config_cells[3] = image.data_cells[9] = 0x1234;
   image.config_word = 0x0ABC;
   HexLoadOptions options;
-  ASSERT_EQ(load_hex_file(run.session, image, limits, options), 0);
+  ASSERT_EQ(load_hex_file(hex_source(run.session), image, limits, options), 0);
   EXPECT_EQ(image.program_cells[5], 0xFFFF);
   EXPECT_EQ(image.config_cells[3], 0xFFFF);
   EXPECT_EQ(image.data_cells[9], 0xFFFF);

@@ -180,7 +180,7 @@ TEST(ParseHexRecord, F84MemoryMapInOrderWithGaps) {
   EXPECT_EQ(image.data_end, 0x213F);
   EXPECT_TRUE(image.has_program && image.has_config && image.has_config_word && image.has_data);
   EXPECT_FALSE(image.has_calibration);
-  EXPECT_EQ(parse.reader.region, Region::data);
+  EXPECT_EQ(parse.limits.areas[static_cast<std::size_t>(parse.reader.area)].cells, ImageCells::data);
 }
 
 TEST(ParseHexRecord, F84ConfigurationWordAlone) {
@@ -217,7 +217,8 @@ TEST(ParseHexRecord, C509MemoryMap) {
     EXPECT_EQ(image.config_end, m.last + 4);
     EXPECT_EQ(image.config_word, 0x0FEE);
     EXPECT_TRUE(image.has_program && image.has_config && image.has_config_word);
-    EXPECT_EQ(parse.reader.region, Region::config_word);
+    EXPECT_EQ(parse.limits.areas[static_cast<std::size_t>(parse.reader.area)].cells,
+              ImageCells::config_word);
   }
 }
 

@@ -110,7 +110,7 @@ TEST(WriteHexFile, WholeReadOutFiles) {
     SCOPED_TRACE(c.fixture);
     ProgramImage image;
     init_image(image, c.limits);
-    if (c.limits.map == MemoryMap::pic16f84) {
+    if (c.limits.areas.back().cells == ImageCells::data) {
       fill_f84(image);
     } else {
       fill_c509(image, c.limits.program_last);

@@ -29,7 +29,7 @@ int count_code(const std::vector<SentCommand>& commands, std::uint8_t code) {
 
 // /a: every word is written with 0x18; only the erase sequence, at the
 // configuration word, keeps 8. The file's cells for 0x2004-0x2006 are never
-// loaded or programmed.
+// loaded or programmed; 0x2006 is only read, for the device ID, first of all.
 TEST(F84Commands, F84aModeWritesWith18AndErasesWith8) {
   ChipDir dir({"reserved.hex", "small.hex"});
   for (const std::string file : {"reserved", "small"}) {
@@ -40,8 +40,12 @@ TEST(F84Commands, F84aModeWritesWith18AndErasesWith8) {
     EXPECT_EQ(count_code(cycles, 8), 1);
     EXPECT_EQ(cycles.front().code, 8);
     EXPECT_EQ(cycles.front().counter, 0x2007);
+    const auto first_read = std::find_if(sent.begin(), sent.end(),
+                                         [](const SentCommand& c) { return c.code == 4; });
+    ASSERT_NE(first_read, sent.end());
+    EXPECT_EQ(first_read->counter, 0x2006);
     for (const SentCommand& c : sent) {
-      EXPECT_FALSE(c.counter >= 0x2004 && c.counter <= 0x2006 && c.code != 6)
+      EXPECT_FALSE(c.counter >= 0x2004 && c.counter <= 0x2006 && c.code != 6 && c.code != 4)
           << "command " << int(c.code) << " at " << std::hex << c.counter;
     }
   }
@@ -63,7 +67,8 @@ TEST(F84Commands, FirstIdWordEmpty) {
   ChipDir dir({"id_gap.hex"});
   const auto sent = traced_run(dir, "pic16f84", {"id_gap"}, "1\n");
   // Everything in the ID/configuration area but reads and increments: the
-  // erase sequence, the write pass, the verify stage's Load Configuration.
+  // device ID check's Load Configuration, the erase sequence, the write
+  // pass, the verify stage's Load Configuration.
   std::vector<std::tuple<int, int, int>> actual;
   for (const SentCommand& c : sent) {
     if (c.counter >= 0x2000 && c.counter <= 0x2007 && c.code != 4 && c.code != 6) {
@@ -71,6 +76,7 @@ TEST(F84Commands, FirstIdWordEmpty) {
     }
   }
   const std::vector<std::tuple<int, int, int>> expected = {
+      {0x2000, 0, 0},  //
       {0x2000, 0, 0x3FFF}, {0x2007, 2, 0x3FFF}, {0x2007, 1, 0}, {0x2007, 7, 0},
       {0x2007, 8, 0},      {0x2007, 1, 0},      {0x2007, 7, 0},  //
       {0x2000, 0, 0x3FFF}, {0x2001, 2, 5},      {0x2001, 8, 0}, {0x2002, 2, 6},

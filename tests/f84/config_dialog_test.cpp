@@ -11,6 +11,7 @@
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/socket_notes.h"
 
 namespace mova {
 namespace {
@@ -34,7 +35,7 @@ TEST_P(DialogStores, WordAtConfigurationAddress) {
   init_image(image, limits);
   image.config_cells[0] = 0x0005;  // an ID word the file gave
   ASSERT_EQ(f84::config_dialog(capture.console(), image, limits,
-                               c.opt_c84 ? f84::pic16c84_mode : f84::pic16f84_mode),
+                               c.opt_c84 ? f84::pic16c84_row : f84::pic16f84_row),
             0);
   EXPECT_EQ(image.config_cells[7], c.word);
   EXPECT_EQ(image.config_cells[0], 0x0005);
@@ -65,7 +66,7 @@ TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
     const DeviceLimits limits = f84::pic16f84_limits();
     ProgramImage image;
     init_image(image, limits);
-    EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, f84::pic16f84_mode), 1)
+    EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, f84::pic16f84_row), 1)
         << answers;
     EXPECT_EQ(image.config_cells[7], 0xFFFF);
     EXPECT_EQ(image.config_end, 0x2000);
@@ -75,8 +76,8 @@ TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
 
 TEST(PrintConfigWord, PartlyClearedCodeProtectionShowsOff) {
   test::ConsoleCapture capture;
-  f84::print_config_word(capture.console(), 0xF00A, f84::pic16f84_mode);  // bits 15-14 not shown
-  f84::print_config_word(capture.console(), 0x0010, f84::pic16c84_mode);
+  f84::print_config_word(capture.console(), 0xF00A, f84::pic16f84_row);  // bits 15-14 not shown
+  f84::print_config_word(capture.console(), 0x0010, f84::pic16c84_row);
   EXPECT_EQ(capture.output(),
             "    Cnfiguration word\n      [ HS_OSC ]\n      [ PWRT Disabled ]\n"
             "      [ WDT Disabled ]\n      [ Code Protect off ]\n\n"
@@ -90,6 +91,7 @@ struct TranscriptCase {
   const char* hex_file;  // a gpasm fixture, copied as prog.hex
   std::string input;
   int status;
+  std::string err = "";
 };
 
 class DialogTranscripts : public testing::TestWithParam<TranscriptCase> {};
@@ -102,7 +104,7 @@ TEST_P(DialogTranscripts, WholeOutput) {
   const test::RunResult result =
       scratch.run(test::movaf84(c.args, {{"MOVA_PORT", "sim:chip=none"}}, c.input));
   EXPECT_EQ(result.out, test::test_file(std::string("f84/transcripts/") + c.name + ".txt"));
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, c.err);
   EXPECT_EQ(result.status, c.status);
 }
 
@@ -124,7 +126,9 @@ const TranscriptCase transcript_cases[] = {
     {"write_refused", {"prog"}, "no_config.hex", "1\n0\n0\n1\n1\n0\n", 1},
     {"file_word_skips_dialog", {"prog"}, "blink.hex", "0\n", 1},
     {"file_word_16c84", {"/c", "prog"}, "counter.hex", "0\n", 1},
-    {"verify_skips_dialog", {"/v", "prog"}, "no_config.hex", "", 1},
+    // The empty socket reads erased at the first word, which fails.
+    {"verify_skips_dialog", {"/v", "prog"}, "no_config.hex", "", 1,
+     test::all_erased_note("movaf84")},
     {"end_of_input_at_write_prompt", {"prog"}, "blink.hex", "", 1},
 };
 

@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "tests/f84/f84_blackbox.h"
+#include "tests/support/socket_notes.h"
 
 namespace mova::test::f84 {
 namespace {
 
 TEST(F84Erase, EachHalfAlone) {
   const Scenario scenarios[] = {
-      // The erase sequence clears the data EEPROM to 0xFF as well.
+      // The erase sequence clears the data EEPROM to 0xFF as well. Every
+      // word the checks read is erased, as on an empty socket.
       {"erase_program_half", "pic16f84", {"small.hex"},
-       {{{"small"}, "1\n", 0}, {{"/e"}, "1\n0\n", 1}}},
+       {{{"small"}, "1\n", 0}, {{"/e"}, "1\n0\n", 1, "", all_erased_note("movaf84")}}},
       // Nothing sent before the data erase, which writes 0x00 into every byte.
       {"erase_data_half", "pic16f84", {"small.hex"},
        {{{"small"}, "1\n", 0}, {{"/e"}, "0\n1\n", 1}}},
@@ -21,16 +23,15 @@ TEST(F84Erase, EachHalfAlone) {
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }
 
-// The data erase uses 0x18 in /a, which the plain 16F84 ignores, and the
-// simulator says so; the first half keeps command 8.
+// The data erase uses 0x18 in /a and the first half keeps command 8. The
+// plain 16F84, which lacks 0x18, answers with no device ID: nothing is erased.
 TEST(F84Erase, F84aModeDataErase) {
   const Scenario scenarios[] = {
       {"erase_f84a", "pic16f84a", {"small.hex"},
        {{{"/a", "small"}, "1\n", 0}, {{"/a", "/e"}, "1\n1\n", 0}}},
       {"erase_f84a_on_f84", "pic16f84", {"small.hex"},
        {{{"small"}, "1\n", 0},
-        {{"/a", "/e"}, "1\n1\n", 1, "",
-         "sim: note at 1907140 us: the pic16f84 does not implement command 0x18 and ignores it\n"}}},
+        {{"/a", "/e"}, "1\n1\n", 1, "", no_device_id_note}}},
   };
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/f84/f84_blackbox.h"
+#include "tests/support/socket_notes.h"
 
 namespace mova::test::f84 {
 namespace {
@@ -30,30 +31,29 @@ TEST(F84Failures, ChipDiffersFromFile) {
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }
 
+// Every word read is erased, first of all the one the write reads back.
 TEST(F84Failures, EmptySocket) {
+  const std::string erased = all_erased_note("movaf84");
   const Scenario scenarios[] = {
       {"empty_socket", "none", {"small.hex"},
-       {{{"small"}, "1\n", 1}, {{"/v", "small"}, "", 1}, {{"/e"}, "1\n1\n", 1}}},
+       {{{"small"}, "1\n", 1, "", erased},
+        {{"/v", "small"}, "", 1, "", erased},
+        {{"/e"}, "1\n1\n", 1, "", erased}}},
   };
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }
 
-// The plain 16F84 has no Begin Programming Only Cycle: in /a every word
-// write fails, while the erase (always command 8) still works. The simulator
-// tells why, once per run.
+// The plain 16F84 has no Begin Programming Only Cycle, which /a writes
+// with, and no device ID: /a stops before the write prompt, whatever the
+// file holds, and the chip keeps what the first run wrote.
 TEST(F84Failures, F84aModeOnPlainF84) {
-  const auto note = [](const char* time_us) {
-    return "sim: note at " + std::string(time_us) +
-           " us: the pic16f84 does not implement command 0x18 and ignores it\n";
-  };
-  const Scenario scenario{
-      "f84a_on_f84",
-      "pic16f84",
-      {"small.hex", "dataonly.hex", "idsonly.hex"},
-      {{{"small"}, "1\n", 0},
-       {{"/a", "small"}, "1\n", 1, "", note("553630")},
-       {{"/a", "dataonly"}, "1\n", 1, "", note("540710")},
-       {{"/a", "idsonly"}, "1\n", 1, "", note("573600")}}};
+  const Scenario scenario{"f84a_on_f84",
+                          "pic16f84",
+                          {"small.hex", "dataonly.hex", "idsonly.hex"},
+                          {{{"small"}, "1\n", 0},
+                           {{"/a", "small"}, "1\n", 1, "", no_device_id_note},
+                           {{"/a", "dataonly"}, "1\n", 1, "", no_device_id_note},
+                           {{"/a", "idsonly"}, "1\n", 1, "", no_device_id_note}}};
   run_scenario(scenario);
 }
 

@@ -61,12 +61,25 @@ t = v.command(101, 0x02)            # Load Data for Program Memory, 1 us after V
 t = v.bits(t, [0] + [(0x2805 >> i) & 1 for i in range(14)] + [1])  # its frame, stop bit 1
 t = v.command(t + 4, 0x06, late=3)  # Increment Address, bit 3 set after the rising edge
 v.set(t + 6, 'v', 0)
+second = t + 40
+v.set(second, 'v', 1)               # Vpp rises again with clock and data low
+t = v.command(second + 5, 0x06)     # Increment Address, its first edge just at the hold time
+v.set(t + 6, 'v', 0)
+third = t + 40
+v.set(third - 10, 'd', 1)
+v.set(third, 'v', 1)                # Vpp rises with data high, clock low: no programming mode
+v.set(third + 10, 'd', 0)
+v.set(third + 20, 'v', 0)
 v.write(here + '/faults.vcd', [
     'A made-up PIC16F84 session with three faults: the first clock edge 1 us',
     'after Vpp rises (at 101 us), a Load Data frame whose stop bit is 1 (its',
     'clock falls at 191 us), and data that changes while the clock is high in',
-    'the Increment Address command after it (at 210 us).'],
-    t + 16)
+    'the Increment Address command after it (at 210 us). Then two sessions',
+    'without a fault of their own: Increment Address with its first clock edge',
+    'exactly the hold time (5 us) after Vpp rises (at %d us), and a Vpp rise' % (second + 5),
+    'with data high and the clock low (at %d us), which enters no programming' % third,
+    'mode.'],
+    third + 30)
 
 # 14-bit timing faults on a PIC16F84A.
 v = Vcd()

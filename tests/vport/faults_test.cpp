@@ -13,14 +13,14 @@
 namespace mova::test::vport {
 namespace {
 
-// The adapter goes at the 50000th modem-control call, in the middle of the
-// program pass: one message, status 3, the lines low, the chip image whole,
+// The adapter goes at the 50221st modem-control call (221 of them read the
+// device ID before the write), in the middle of the program pass: one message, status 3, the lines low, the chip image whole,
 // and every word the progress passed over written; nothing after it.
 TEST(VportFaults, AdapterPulledOutInTheProgramPass) {
   VportDir dir;
   dir.write("full.hex", full_f84_hex());
   RunSpec spec = under_vport({"--chip=pic16f84", "--image=chip.hex", "--strict", "--clock=virtual",
-                              "--unplug-after=50000", "--trace=lines.vcd"},
+                              "--unplug-after=50221", "--trace=lines.vcd"},
                              movaf84({"full"}, {}, "1\n"));
   const RunResult r = dir.run(spec);
   EXPECT_EQ(r.status, 3);
@@ -28,9 +28,9 @@ TEST(VportFaults, AdapterPulledOutInTheProgramPass) {
       r.err,
       "movaf84: the serial port /dev/ttyMOVA0 failed (TIOCMGET: Input/output error); the "
       "run is stopped\n"
-      "mova-vport: 50000 modem-control calls, 49906 line changes (by 45845 calls), 4153 line "
-      "reads, 4019028 us with the port open, 0 protocol violations, virtual clock (sleeps asked for 3461471 us), "
-      "unplugged at call 50000\n");
+      "mova-vport: 50221 modem-control calls, 50128 line changes (by 46052 calls), 4167 line "
+      "reads, 4541248 us with the port open, 0 protocol violations, virtual clock (sleeps asked for 3980862 us), "
+      "unplugged at call 50221\n");
   const std::string shown = "[ 0128H ]\r\n";
   EXPECT_TRUE(r.out.ends_with(shown)) << "the last word the program pass began";
   EXPECT_EQ(r.out.find("書き込み完了"), std::string::npos);

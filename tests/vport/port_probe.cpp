@@ -10,7 +10,10 @@
 //   set:BITS bis:BITS bic:BITS   TIOCMSET, TIOCMBIS, TIOCMBIC (BITS: DTR,RTS or -)
 //   get             TIOCMGET, the bits that are on
 //   brk:on brk:off  TIOCSBRK, TIOCCBRK
-//   sendbreak       tcsendbreak(fd, 0)
+//   sendbreak sendbreak:N   tcsendbreak(fd, 0), tcsendbreak(fd, N)
+//   tcsbrk:N        ioctl(TCSBRK, N)
+//   speed:BAUD[,crtscts]    tcsetattr with that output and input speed (0 for
+//                   B0, 9600) and hardware flow control on or off
 //   write read      one byte
 //   isatty tcgetattr stat
 //   serial miwait   TIOCGSERIAL, TIOCMIWAIT: requests a pty lacks
@@ -18,6 +21,9 @@
 //   nanosleep:US usleep:US select:US poll:MS until:US   sleeping calls
 //                   (until: clock_nanosleep to US after the probe started)
 //   elapsed         microseconds on the monotonic clock since the probe started
+//   clocks          the first notes CLOCK_MONOTONIC and CLOCK_BOOTTIME; each
+//                   later one says "together" when both have moved as far
+//                   since (within 1 ms)
 //   run:COMMAND     system(COMMAND), its exit status
 //   fd:N            take descriptor N (one inherited) as the last one
 //   closefds        close every descriptor above 2, as close_fds=True does
@@ -56,9 +62,9 @@
 
 namespace {
 
-std::int64_t now_ns() {
+std::int64_t now_ns(clockid_t clock = CLOCK_MONOTONIC) {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(clock, &t);
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
@@ -142,6 +148,20 @@ int fetch_word(int fd) {
   return static_cast<int>(word);
 }
 
+std::string set_speed(int fd, const std::string& arg) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return result(-1);
+  const speed_t speed = arg.rfind("0", 0) == 0 ? B0 : B9600;
+  cfsetospeed(&t, speed);
+  cfsetispeed(&t, speed);
+  if (arg.find("crtscts") != std::string::npos) {
+    t.c_cflag |= CRTSCTS;
+  } else {
+    t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+  }
+  return result(tcsetattr(fd, TCSANOW, &t));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +171,7 @@ int main(int argc, char** argv) {
   }
   const char* path = argv[1];
   std::vector<int> fds;
+  std::int64_t clocks_noted[2] = {-1, -1};  // monotonic, boot time
   for (int i = 2; i < argc; ++i) {
     const std::string step = argv[i];
     const std::string op = step.substr(0, step.find(':'));
@@ -178,7 +199,11 @@ int main(int argc, char** argv) {
     } else if (op == "brk") {
       said = result(ioctl(fd, arg == "on" ? TIOCSBRK : TIOCCBRK));
     } else if (op == "sendbreak") {
-      said = result(tcsendbreak(fd, 0));
+      said = result(tcsendbreak(fd, static_cast<int>(arg.empty() ? 0 : number_after(step))));
+    } else if (op == "tcsbrk") {
+      said = result(ioctl(fd, TCSBRK, static_cast<int>(number_after(step))));
+    } else if (op == "speed") {
+      said = set_speed(fd, arg);
     } else if (op == "write") {
       const ssize_t n = write(fd, "U", 1);
       said = n == 1 ? "1" : result(static_cast<int>(n));
@@ -222,6 +247,18 @@ int main(int argc, char** argv) {
       const timespec t{static_cast<time_t>(ns / 1'000'000'000),
                        static_cast<long>(ns % 1'000'000'000)};
       said = std::to_string(clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr));
+    } else if (op == "clocks") {
+      const std::int64_t monotonic_ns = now_ns();
+      const std::int64_t boot_ns = now_ns(CLOCK_BOOTTIME);
+      if (clocks_noted[0] < 0) {
+        clocks_noted[0] = monotonic_ns;
+        clocks_noted[1] = boot_ns;
+        said = "noted";
+      } else {
+        const std::int64_t apart_us =
+            std::llabs((boot_ns - clocks_noted[1]) - (monotonic_ns - clocks_noted[0])) / 1000;
+        said = apart_us < 1000 ? "together" : "apart by " + std::to_string(apart_us) + " us";
+      }
     } else if (op == "elapsed") {
       said = std::to_string((now_ns() - start_ns) / 1000);
     } else if (op == "run") {

@@ -1,0 +1,38 @@
+// The lines on stderr by which the programs tell what is, or is not, in the
+// socket, as the C locale shows them.
+#pragma once
+
+#include <string>
+
+namespace mova::test {
+
+inline std::string all_erased_note(const std::string& program) {
+  return program +
+         ": 読み出したワードはすべて消去状態でした：空のソケットも消去済みのチップと同じに読めます\n";
+}
+
+// mova509: the calibration word of the mode reads 0xFFF.
+inline std::string calibration_erased_note(const std::string& address = "0x3FF") {
+  return "mova509: 校正値ワード（" + address +
+         " 番地）が 0xFFF（消去状態）です：ソケットが空か、/8 なしで読んだ PIC12C508 か、"
+         "校正値ごと消去した窓付きの品です\n";
+}
+inline const std::string burn_stopped_note =
+    "mova509: 何も書き込まずに中止しました：ソケットのチップを確かめ、PIC12C508 なら /8 "
+    "を付けるか、校正値を /cXXX で与えてください\n";
+inline const std::string burn_goes_on_note = "mova509: /c の校正値で書き込みを続けます\n";
+
+// movaf84: what the device ID at 0x2006 tells.
+inline const std::string no_device_id_note =
+    "movaf84: /a：デバイスＩＤが読めません（0x3FFF）：ソケットが空か、ＩＤのないチップです"
+    "（PIC16F84 と PIC16C84 にはＩＤがなく、/a なしのモードで書き込みます）。何もせずに終了します\n";
+inline std::string other_device_id_note(const std::string& id) {
+  return "movaf84: /a：デバイスＩＤ " + id +
+         " は PIC16F84A のもの（0x0560～0x057F）ではありません。何もせずに終了します\n";
+}
+inline std::string f84a_without_a_note(const std::string& id = "0x0562") {
+  return "movaf84: チップは PIC16F84A のデバイスＩＤ " + id +
+         " を返しました：/a ならその専用の速い書き込みサイクルで書き込みます\n";
+}
+
+}  // namespace mova::test
