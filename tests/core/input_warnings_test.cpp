@@ -55,7 +55,9 @@ TEST(InputWarnings, HexFileWithoutItsEndRecord) {
     const RunResult r = declined_run(c);
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, 1) << c.name;
-    if (c.env.empty()) EXPECT_EQ(r.out, reference.out) << c.name;
+    if (c.env.empty()) {
+      EXPECT_EQ(r.out, reference.out) << c.name;
+    }
   }
 }
 
