@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -30,6 +31,18 @@ enum class EraseMethod {
   protect_disable_sequence,
 };
 
+// Where a chip of the family that has a device ID answers with it.
+inline constexpr std::int16_t device_id_address = 0x2006;
+
+// A device ID: the part's number, with a revision in the bits below it.
+struct DeviceId {
+  std::uint16_t value;
+  std::uint16_t revision_bits;
+  constexpr bool matches(std::uint16_t id) const {
+    return (id & static_cast<std::uint16_t>(~revision_bits & 0x3FFF)) == value;
+  }
+};
+
 struct ChipRow {
   std::string_view name;
   // Program memory, the ID/configuration locations, the data EEPROM, in the
@@ -46,6 +59,9 @@ struct ChipRow {
   std::uint16_t code_protect_bits;
   // PWRTE (bit 3): 1 enables the power-up timer, or 0 does.
   bool pwrte_active_high;
+  // The device ID, for the chips that have one (the others read 0x3FFF at
+  // device_id_address, as an empty socket does).
+  std::optional<DeviceId> device_id = std::nullopt;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& config() const { return areas[1]; }
@@ -86,7 +102,7 @@ inline constexpr ChipRow pic16f84_row{
 inline constexpr ChipRow pic16f84a_row{
     "pic16f84a", {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
     ProgramCycle::program_only, EraseMethod::protect_disable_sequence,
-    {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false};
+    {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false, DeviceId{0x0560, 0x001F}};
 // PIC16C84: a 5-bit configuration word; CP is bit 4 alone; PWRTE active high.
 inline constexpr ChipRow pic16c84_row{
     "pic16c84", {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,

@@ -10,15 +10,7 @@ namespace mova::f84 {
 
 namespace {
 
-constexpr int device_id_address = 0x2006;
 constexpr std::uint16_t no_device_id = 0x3FFF;
-// The revision is the low 5 bits.
-constexpr std::uint16_t pic16f84a_id = 0x0560;
-constexpr std::uint16_t revision_bits = 0x001F;
-
-bool is_pic16f84a(std::uint16_t id) {
-  return (id & static_cast<std::uint16_t>(~revision_bits & 0x3FFF)) == pic16f84a_id;
-}
 
 // Load Configuration moves the counter to 0x2000 and programs nothing.
 std::uint16_t read_device_id(F84Run& run) {
@@ -34,13 +26,23 @@ std::uint16_t read_device_id(F84Run& run) {
   return id;
 }
 
+// The row whose device ID this is, if any.
+const ChipRow* row_answering(std::uint16_t id) {
+  for (const ChipRow* row : chip_rows) {
+    if (row->device_id && row->device_id->matches(id)) return row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool check_device_id(F84Run& run) {
   const std::uint16_t id = read_device_id(run);
   Console& console = run.session.console;
-  if (!run.options.opt_f84a) {
-    if (is_pic16f84a(id)) {
+  const std::optional<DeviceId>& expected = run.chip.device_id;
+  if (!expected) {
+    // Only the PIC16F84A has an ID, and a mode of its own.
+    if (row_answering(id) != nullptr) {
       stderr_note(console,
                   tr("チップは PIC16F84A のデバイスＩＤ 0x%04X を返しました：/a ならその専用の速い"
                      "書き込みサイクルで書き込みます"),
@@ -48,7 +50,7 @@ bool check_device_id(F84Run& run) {
     }
     return true;
   }
-  if (is_pic16f84a(id)) return true;
+  if (expected->matches(id)) return true;
   if (id == no_device_id) {
     stderr_note(console, "%s",
                 tr("/a：デバイスＩＤが読めません（0x3FFF）：ソケットが空か、ＩＤのないチップです"
@@ -56,9 +58,10 @@ bool check_device_id(F84Run& run) {
                    "終了します"));
   } else {
     stderr_note(console,
-                tr("/a：デバイスＩＤ 0x%04X は PIC16F84A のもの（0x0560～0x057F）ではありません。"
+                tr("/a：デバイスＩＤ 0x%04X は PIC16F84A のもの（0x%04X～0x%04X）ではありません。"
                    "何もせずに終了します"),
-                static_cast<unsigned>(id));
+                static_cast<unsigned>(id), static_cast<unsigned>(expected->value),
+                static_cast<unsigned>(expected->value | expected->revision_bits));
   }
   return false;
 }
