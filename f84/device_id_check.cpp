@@ -4,20 +4,18 @@
 #include "core/messages.h"
 #include "core/read_tally.h"
 #include "core/stderr_note.h"
+#include "f84/chip_table.h"
 #include "f84/commands.h"
 
 namespace mova::f84 {
 
 namespace {
 
-constexpr int device_id_address = 0x2006;
 constexpr std::uint16_t no_device_id = 0x3FFF;
-// The revision is the low 5 bits.
-constexpr std::uint16_t pic16f84a_id = 0x0560;
-constexpr std::uint16_t revision_bits = 0x001F;
 
 bool is_pic16f84a(std::uint16_t id) {
-  return (id & static_cast<std::uint16_t>(~revision_bits & 0x3FFF)) == pic16f84a_id;
+  return (id & static_cast<std::uint16_t>(~device_id_revision_bits & 0x3FFF)) ==
+         pic16f84a_row.device_id;
 }
 
 // Load Configuration moves the counter to 0x2000 and programs nothing.
