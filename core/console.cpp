@@ -127,14 +127,19 @@ void Console::put_line(std::string_view text) {
 }
 
 void Console::format(const char* fmt, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, fmt);
-  const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  vformat(fmt, args);
   va_end(args);
-  if (n > 0) print(std::string_view(buffer, static_cast<std::size_t>(n) < sizeof buffer
-                                                ? static_cast<std::size_t>(n)
-                                                : sizeof buffer - 1));
+}
+
+void Console::vformat(const char* fmt, va_list args) {
+  char buffer[1024];
+  const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  if (n > 0)
+    print(std::string_view(buffer, static_cast<std::size_t>(n) < sizeof buffer
+                                       ? static_cast<std::size_t>(n)
+                                       : sizeof buffer - 1));
 }
 
 void Console::write_out(std::string_view bytes) {

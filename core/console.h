@@ -6,6 +6,7 @@
 // the programs were made for.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,7 @@ class Console {
   void put_line(std::string_view text);
   // printf-style; the format and its arguments are UTF-8.
   void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  void vformat(const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
   // Flushes what was printed (a prompt), then reads one line of input.
   Answer read_answer();
   void flush();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/hex_diagnosis.h"
 #include "core/hex_digit.h"
 #include "core/messages.h"
 #include "core/stderr_line.h"
@@ -255,28 +256,52 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
   std::FILE* stream = source.stream;
   bool& abort_flag = source.abort_flag;
   HexReader reader;
+  HexDiagnosis diagnosis(console, options.file_name, limits);
   clear_image(image);
   int line_number = 0;
   int first_wrong_checksum = 0;
   int wrong_checksums = 0;
+  bool ended_without_end_record = false;
+  int last_record_line = 0;
+  bool ended_at_end_of_file = false;
   while (true) {
-    const unsigned n =
-        read_text_line(stream, source.line_buffer, console, abort_flag);
+    const unsigned n = read_text_line(stream, source.line_buffer, console, abort_flag);
     ++line_number;
-    if (n <= 11) break;
-    if (abort_flag) break;
     const std::string_view line(source.line_buffer.text, n);
+    if (abort_flag) {
+      const int error_number = errno;
+      diagnosis.refused_line(line_number, line,
+                             n > LineBuffer::capacity   ? HexLineFault::too_long
+                             : std::ferror(stream) != 0 ? HexLineFault::read_error
+                                                        : HexLineFault::cr_without_lf,
+                             error_number);
+      break;
+    }
+    if (n <= 11) {
+      // A short line at the very end that is not the end record: the file
+      // was cut off after its last whole record, or inside a short one.
+      ended_at_end_of_file = std::feof(stream) != 0;
+      ended_without_end_record = ended_at_end_of_file && !HexDiagnosis::is_end_record(line);
+      break;
+    }
+    diagnosis.saw_line(line_number, line);
     const RecordOutcome outcome = parse_hex_record(line, image, limits, reader);
     if (outcome == RecordOutcome::end_of_data) break;
     if (outcome != RecordOutcome::stored) {
       console.put_line(tr(record_error_message(outcome)));
       abort_flag = true;
+      diagnosis.refused_record(line_number, line, outcome, reader);
       break;
     }
     if (record_checksum(line) == RecordChecksum::wrong && wrong_checksums++ == 0) {
       first_wrong_checksum = line_number;
     }
-    if (std::feof(stream) != 0) break;
+    last_record_line = line_number;
+    if (std::feof(stream) != 0) {
+      // The last line had no line end: a record, but no end record after it.
+      ended_without_end_record = true;
+      break;
+    }
   }
   if (abort_flag) return 1;
   // A file that gave no word at all (empty, a comment or a blank first line,
@@ -284,6 +309,8 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
   // a program.
   if (!image.has_program && !image.has_config && !image.has_data && !image.has_config_word) {
     console.put_line(tr(record_error_message(RecordOutcome::no_data)));
+    diagnosis.nothing_read(line_number, std::string_view(source.line_buffer.text),
+                           ended_at_end_of_file);
     abort_flag = true;
     return 1;
   }
@@ -292,6 +319,7 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
     console.flush();
     warn_of_checksums(options, first_wrong_checksum, wrong_checksums);
   }
+  if (ended_without_end_record) diagnosis.warn_no_end_record(last_record_line);
   return 0;
 }
 

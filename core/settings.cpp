@@ -1,8 +1,14 @@
 #include "core/settings.h"
 
 #include "core/messages.h"
+#include "core/stderr_notice.h"
 
 namespace mova {
+
+namespace {
+// 0.1 ms in delay-loop iterations of 1 us.
+constexpr std::uint16_t right_timer_base = 100;
+}  // namespace
 
 std::uint16_t decimal_value(std::string_view digits) {
   std::uint32_t value = 0;
@@ -25,13 +31,28 @@ int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& co
       break;
     }
   }
-  if (gathered == 0) return 1;
+  if (gathered == 0) {
+    // "abc", an empty line or "0": the run goes on at the defaults, which
+    // the user did not choose.
+    StderrNotice(console).format(
+        tr("警告: mova.ini の１行目に数値が有りません。遅延は既定値（タイマー基準値 %u、"
+           "ビット遅延 %d）のままです。Linux では 100 が正しい値です"),
+        static_cast<unsigned>(line_record.unit_delay_count), line_record.bit_delay_count);
+    return 1;
+  }
   const std::uint16_t timer_base = decimal_value(std::string_view(digits, gathered));
   // TRANSLATORS: the bracket lines up with that of the data file's line.
   console.format(tr("タイマー基準値 ------ [ %5u ]\n"), static_cast<unsigned>(timer_base));
+  // One iteration lasts 1 us here (the pacing is on the clock), so a value
+  // copied from a slower machine's calibration makes every wait short.
+  if (timer_base < right_timer_base) {
+    StderrNotice(console).format(
+        tr("警告: mova.ini のタイマー基準値 %u は 100 より小さく、どの待ち時間もチップに"
+           "要る長さより短くなります。Linux では 100 が正しい値です"),
+        static_cast<unsigned>(timer_base));
+  }
   line_record.unit_delay_count = timer_base;
-  line_record.bit_delay_count =
-      static_cast<std::int16_t>(timer_base < 10 ? 1 : timer_base / 10);
+  line_record.bit_delay_count = static_cast<std::int16_t>(timer_base < 10 ? 1 : timer_base / 10);
   return 0;
 }
 

@@ -37,7 +37,16 @@ const EnglishCase cases[] = {
     {"burn_fails", "pic12c509", {"prog509.hex"}, {{{"prog509"}, "1\n", 1, "fail=0x003"}}},
     {"calibration_value", "none", {}, {{{"/c12x", "/c"}, "", 2}, {{"/c1234", "/8", "/8"}, "", 2}}},
     {"missing_input", "none", {}, {{{"/v", "prog"}, "", 2}}},
-    {"hex_cut", "none", {}, {{{"prog"}, "", 1}}, {{"prog.hex", ":04000000250C0\r\n"}}},
+    {"hex_cut",
+     "none",
+     {},
+     {{{"prog"},
+       "",
+       1,
+       "",
+       "mova509: prog.hex line 1: \":04000000250C0\": the line ends in data word 2 at its "
+       "character 2: the record is shorter than its length field says (2 words)\n"}},
+     {{"prog.hex", ":04000000250C0\r\n"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, Mova509English, testing::ValuesIn(cases), CaseName());

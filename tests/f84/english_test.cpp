@@ -42,8 +42,26 @@ const EnglishCase cases[] = {
     {"file_names", "none", {}, {{{"a", "b/c"}, "", 2}}},
     {"missing_input", "none", {}, {{{"prog"}, "", 2}}},
     {"output_exists", "none", {"small.hex"}, {{{"/r", "small"}, "", 2}}},
-    {"hex_outside_map", "none", {}, {{{"prog"}, "", 1}}, {{"prog.hex", ":02401000FF3F\r\n"}}},
-    {"hex_no_colon", "none", {}, {{{"prog"}, "", 1}}, {{"prog.hex", "x:020000000428D2\r\n"}}},
+    {"hex_outside_map",
+     "none",
+     {},
+     {{{"prog"},
+       "",
+       1,
+       "",
+       "movaf84: prog.hex line 1: \":02401000FF3F\": word address 2008H (byte address 4010H) "
+       "lies in none of the chip's memory areas\n"}},
+     {{"prog.hex", ":02401000FF3F\r\n"}}},
+    {"hex_no_colon",
+     "none",
+     {},
+     {{{"prog"},
+       "",
+       1,
+       "",
+       "movaf84: prog.hex line 1: \"x:020000000428D2\": the line does not begin with ':', as "
+       "every record of a HEX file does\n"}},
+     {{"prog.hex", "x:020000000428D2\r\n"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, Movaf84English, testing::ValuesIn(cases), CaseName());

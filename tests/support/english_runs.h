@@ -19,6 +19,7 @@ struct EnglishStep {
   std::string input;
   int status;
   std::string keys = "";  // further simulator keys: a failing cell
+  std::string err = "";   // the whole of standard error
 };
 
 // Steps on one simulated chip (or "none") that keeps its memory between
@@ -41,7 +42,7 @@ inline void run_english_case(Program program, const EnglishCase& c) {
     const RunResult r = dir.run_on(c.chip, step.args, step.input, step.keys, {{"LANGUAGE", "en"}});
     expect_file(program, r.out, "transcripts/en/" + c.name + "_" + std::to_string(i + 1) + ".txt");
     EXPECT_EQ(r.status, step.status);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, step.err);
   }
 }
 

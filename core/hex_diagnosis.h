@@ -1,0 +1,61 @@
+// Why a HEX file was refused, or what looks wrong with one that loads, told
+// in words on stderr: the console's messages give only a fault number
+// ("ファイル異常：０３；"), which says nothing about which line, what in it,
+// or, for the most common case, that the file is in the 32-bit form
+// (gpasm's default) and how to make one in the form the programs read.
+//
+// The reader calls these as it goes; they print and change nothing.
+#pragma once
+
+#include <string_view>
+
+#include "core/console.h"
+#include "core/hex_image.h"
+#include "core/hex_reader.h"
+#include "core/stderr_notice.h"
+
+namespace mova {
+
+// A fault of the line reader, before any record is looked at.
+enum class HexLineFault { too_long, cr_without_lf, read_error };
+
+class HexDiagnosis {
+ public:
+  HexDiagnosis(Console& console, std::string_view file_name, const DeviceLimits& limits);
+
+  // Every line that reaches the record parser, before it is parsed: notes
+  // the first record of the 32-bit form (extended or start address).
+  void saw_line(int line_number, std::string_view line);
+
+  // The record on the line was refused with this outcome. The reader is as
+  // the parser left it.
+  void refused_record(int line_number, std::string_view line, RecordOutcome outcome,
+                      const HexReader& reader) const;
+  // The line reader stopped at this line (error_number: errno of a read error).
+  void refused_line(int line_number, std::string_view line, HexLineFault fault,
+                    int error_number) const;
+  // The reading ended at this line, a short one or the end of the file,
+  // before any word was read.
+  void nothing_read(int line_number, std::string_view line, bool at_end_of_file) const;
+
+  // The file loaded, but its last record was followed by the end of the file
+  // instead of the end record: it may have been cut short.
+  void warn_no_end_record(int last_line) const;
+
+  // True for a line that is an end record (type 01), whatever its length.
+  static bool is_end_record(std::string_view line);
+
+ private:
+  // Begins a notice with the file, the line number and the record.
+  void begin(StderrNotice& notice, int line_number, std::string_view line) const;
+  // Adds the 32-bit form's explanation when the file is in that form.
+  void add_wide_form(StderrNotice& notice, int line_number, std::string_view line) const;
+
+  Console& console_;
+  std::string_view file_name_;
+  const DeviceLimits& limits_;
+  int wide_form_line_ = 0;  // first line of a 32-bit form record, 0: none yet
+  int wide_form_type_ = 0;
+};
+
+}  // namespace mova
