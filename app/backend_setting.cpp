@@ -58,6 +58,17 @@ std::optional<BackendSetting> parse_backend_setting(std::string_view text, std::
       setting.keys = std::move(*keys);
       return setting;
     }
+    case SettingText::device_keys: {
+      // libftdi's device descriptions hold no comma.
+      const std::size_t comma = rest.find(',');
+      setting.path = std::string(rest.substr(0, comma));
+      if (comma == std::string_view::npos) return setting;
+      std::optional<std::vector<sim::ProgrammerKey>> keys =
+          sim::parse_programmer_keys(rest.substr(comma + 1), error);
+      if (!keys) return std::nullopt;
+      setting.keys = std::move(*keys);
+      return setting;
+    }
   }
   return std::nullopt;
 }

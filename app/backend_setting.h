@@ -18,7 +18,7 @@ namespace mova {
 struct BackendSetting {
   std::string backend;  // the row's scheme
   const BackendRow* row = nullptr;
-  std::string path;                      // a path row's text
+  std::string path;  // a path row's text; a device_keys row's device
   std::vector<sim::ProgrammerKey> keys;  // a keys row's text
 };
 

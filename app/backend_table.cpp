@@ -26,6 +26,16 @@ constexpr BackendRow rows[] = {
         .open = open_tty_backend,
         .files = no_backend_files,
     },
+    {
+        .scheme = "ftdi",
+        .example = "ftdi:DEVICE",
+        .help = "ftdi:[DEVICE][,pins=C:D:V:I]  the programmer on an FT232R cable in synchronous "
+                "bit-bang mode",
+        .text = SettingText::device_keys,
+        .wiring = &rs232_wiring,
+        .open = open_ftdi_backend,
+        .files = no_backend_files,
+    },
 };
 
 }  // namespace

@@ -24,6 +24,8 @@ struct BackendSetting;
 enum class SettingText {
   path,  // a device path, as tty:/dev/ttyUSB0
   keys,  // key=value,flag,... as sim:chip=pic16f84a,strict
+  // a device (which may be empty), then ,key=value,... as ftdi:i:0x0403:0x6001,pins=2-:4-:0-:3-
+  device_keys,
 };
 
 // A file the backend writes during the run; the trace may not take its name.

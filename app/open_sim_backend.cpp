@@ -10,6 +10,11 @@ std::unique_ptr<LineBackend> open_sim_backend(const BackendSetting& setting, con
                                               std::string& error) {
   // The simulator's strict stop ends the run as a protocol violation.
   const auto strict_stop = [] { throw RunStop{exit_status::protocol}; };
+  if (std::unique_ptr<LineBackend> through_ft232r =
+          open_sim_ft232r_backend(setting, strict_stop, error)) {
+    return through_ft232r;
+  }
+  if (!error.empty()) return nullptr;
   return sim::open_programmer(setting.keys, strict_stop, error);
 }
 

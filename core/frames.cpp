@@ -1,5 +1,8 @@
 #include "core/frames.h"
 
+#include <array>
+#include <cstddef>
+
 #include "core/read_tally.h"
 
 namespace mova {
@@ -44,16 +47,22 @@ std::uint16_t read_word(Hardware& hw, std::uint8_t code) {
   send_command(hw, code);
   command_to_frame_gap(hw);
   clock_bit(hw, true);  // start bit
-  std::uint16_t result = 0;
-  for (int bit = 0; bit < 14; ++bit) {
+  std::array<std::uint8_t, 14> samples{};
+  for (std::uint8_t& sample : samples) {
     clock_zero(hw);
     raise_lines(hw, hw.line_record.data_mask);
     bit_delay(hw);
-    if (sample_data_in(hw)) result = static_cast<std::uint16_t>(result | (1u << bit));
+    sample_data_in_later(hw, &sample);
     lower_lines(hw, hw.line_record.data_mask);
     bit_delay(hw);
   }
   clock_bit(hw, true);  // stop bit
+  // The word is needed only now, so a backend may answer all its samples at once.
+  settle_samples(hw);
+  std::uint16_t result = 0;
+  for (std::size_t bit = 0; bit < samples.size(); ++bit) {
+    if (data_in_one(hw, samples[bit])) result = static_cast<std::uint16_t>(result | (1u << bit));
+  }
   if (hw.read_tally != nullptr) hw.read_tally->note(code, result);
   return result;
 }

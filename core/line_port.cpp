@@ -25,8 +25,16 @@ void lower_lines(Hardware& hw, std::uint8_t masks) {
   write_shadow(hw);
 }
 
-bool sample_data_in(Hardware& hw) {
-  return (hw.io.in(hw.line_record.input_port) & hw.line_record.data_in_mask) == 0;
+bool sample_data_in(Hardware& hw) { return data_in_one(hw, hw.io.in(hw.line_record.input_port)); }
+
+void sample_data_in_later(Hardware& hw, std::uint8_t* raw) {
+  hw.io.in_later(hw.line_record.input_port, raw);
+}
+
+void settle_samples(Hardware& hw) { hw.io.settle_reads(); }
+
+bool data_in_one(const Hardware& hw, std::uint8_t raw) {
+  return (raw & hw.line_record.data_in_mask) == 0;
 }
 
 // The standard 8251A software reset: three zero bytes bring the USART to the

@@ -58,6 +58,11 @@ void raise_lines(Hardware& hw, std::uint8_t masks);
 void lower_lines(Hardware& hw, std::uint8_t masks);
 // True when the data-in line reads as a 1 bit from the chip.
 bool sample_data_in(Hardware& hw);
+// The same sample, whose value is wanted only after settle_samples(): a
+// frame's samples then travel together on a batching backend.
+void sample_data_in_later(Hardware& hw, std::uint8_t* raw);
+void settle_samples(Hardware& hw);
+bool data_in_one(const Hardware& hw, std::uint8_t raw);
 
 void bit_delay(Hardware& hw);
 void unit_delay(Hardware& hw);

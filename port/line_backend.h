@@ -21,6 +21,12 @@ class LineBackend {
   virtual void set_lines(const LineState& lines) = 0;
   // The data-in line (CTS): true while it is ON, i.e. the DATA pin is high.
   virtual bool read_data_in() = 0;
+  // A read of the data-in line whose value is needed only once
+  // settle_reads() has returned: a backend that sends its line changes in
+  // batches answers several in one exchange. The sample is still taken at
+  // this point of the line sequence. The default reads at once.
+  virtual void read_data_in_later(bool* level) { *level = read_data_in(); }
+  virtual void settle_reads() {}
   // One delay-loop iteration: 1 us of real or simulated time.
   virtual void delay_iteration() = 0;
   // Microseconds since the backend was opened (simulated time on the simulator).

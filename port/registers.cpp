@@ -63,6 +63,27 @@ std::uint8_t Registers::in(std::uint16_t port) {
   return cts_on ? static_cast<std::uint8_t>(0xFF & ~cts_off_bit) : 0xFF;
 }
 
+void Registers::in_later(std::uint16_t port, std::uint8_t* value) {
+  stop_if_signalled();
+  if (port != system_port_b || backend_ == nullptr) {
+    *value = in(port);
+    return;
+  }
+  if (pending_count_ == pending_.size()) settle_reads();
+  PendingRead& read = pending_[pending_count_++];
+  read.value = value;
+  backend_->read_data_in_later(&read.cts_on);
+}
+
+void Registers::settle_reads() {
+  if (pending_count_ == 0) return;
+  if (backend_ != nullptr) backend_->settle_reads();
+  for (std::size_t i = 0; i < pending_count_; ++i) {
+    *pending_[i].value = pending_[i].cts_on ? static_cast<std::uint8_t>(0xFF & ~cts_off_bit) : 0xFF;
+  }
+  pending_count_ = 0;
+}
+
 void Registers::delay_iteration() {
   stop_if_signalled();
   if (backend_ != nullptr) backend_->delay_iteration();

@@ -4,6 +4,8 @@
 // One model serves every backend, so none of them decodes register bytes.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "core/port_access.h"
@@ -24,6 +26,8 @@ class Registers : public PortAccess {
 
   void out(std::uint16_t port, std::uint8_t value) override;
   std::uint8_t in(std::uint16_t port) override;
+  void in_later(std::uint16_t port, std::uint8_t* value) override;
+  void settle_reads() override;
   void delay_iteration() override;
 
   LineState lines() const { return lines_; }
@@ -37,6 +41,14 @@ class Registers : public PortAccess {
   Expect expect_ = Expect::command;  // the BIOS left the USART in command state
   LineState lines_{};
   LineBackend* backend_ = nullptr;
+  // Reads whose values the backend gives at settle_reads(): a frame has at
+  // most 14, and a full table is settled before it takes another.
+  struct PendingRead {
+    std::uint8_t* value = nullptr;
+    bool cts_on = false;
+  };
+  std::array<PendingRead, 32> pending_{};
+  std::size_t pending_count_ = 0;
 };
 
 }  // namespace mova

@@ -153,15 +153,25 @@ TEST(F84CommandLine, PortSettingFaultsEndWithStatus3BeforeAnyFile) {
        "serial port or MOVA_PORT=sim:chip=pic16f84a for the simulator\n"},
       {"empty", {{"MOVA_PORT", ""}}, "movaf84: MOVA_PORT= is empty\n"},
       {"no_backend", {{"MOVA_PORT", "chip=none"}},
-       "movaf84: MOVA_PORT=chip=none names no backend: write sim:... or tty:PATH\n"},
+       "movaf84: MOVA_PORT=chip=none names no backend: write sim:..., tty:PATH or ftdi:DEVICE\n"},
       {"unknown_backend", {{"MOVA_PORT", "usb:x"}},
-       "movaf84: MOVA_PORT=usb:x names an unknown backend 'usb' (known: sim, tty)\n"},
+       "movaf84: MOVA_PORT=usb:x names an unknown backend 'usb' (known: sim, tty, ftdi)\n"},
       {"repeated_key", {{"MOVA_PORT", "sim:chip=none,chip=none"}},
        "movaf84: MOVA_PORT=sim:chip=none,chip=none repeats the key 'chip'\n"},
       {"malformed_key", {{"MOVA_PORT", "sim:chip=none,,realtime"}},
        "movaf84: MOVA_PORT=sim:chip=none,,realtime has a malformed key ''\n"},
       {"tty_without_path", {{"MOVA_PORT", "tty:"}},
        "movaf84: MOVA_PORT=tty: gives no serial port path after tty:\n"},
+      // Refused before any USB device is looked for.
+      {"ftdi_unknown_key", {{"MOVA_PORT", "ftdi:i:0x0403:0x6001,speed=1"}},
+       "movaf84: MOVA_PORT=ftdi:i:0x0403:0x6001,speed=1: unknown key 'speed' for the FT232R "
+       "(known: pins)\n"},
+      {"ftdi_bad_pins", {{"MOVA_PORT", "ftdi:,pins=2-:4-:2-:3-"}},
+       "movaf84: MOVA_PORT=ftdi:,pins=2-:4-:2-:3-: pins= gives bit 2 to two lines\n"},
+      {"sim_ft232r_bad_pins", {{"MOVA_PORT", "sim:chip=none,ft232r=2-:4-:0-"}},
+       "movaf84: MOVA_PORT=sim:chip=none,ft232r=2-:4-:0-: ft232r= takes four entries "
+       "clock:data:vpp:in, each a bit 0-7 and + (ON while high) or - (ON while low), as "
+       "2-:4-:0-:3-\n"},
   };
   for (const PortCase& c : cases) {
     Scratch dir;

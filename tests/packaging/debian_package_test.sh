@@ -39,6 +39,14 @@ case "$(field Depends)" in
   *"libc6 (>= "*"libstdc++6 (>= "*) ;;
   *) fail "Depends: $(field Depends)" ;;
 esac
+# A tree built with the FT232R backend links libftdi1, and the package says so.
+if grep -q '^MOVA_FTDI:BOOL=ON$' "$build/CMakeCache.txt" &&
+   grep -q '^LIBFTDI1_FOUND:INTERNAL=1$' "$build/CMakeCache.txt"; then
+  case "$(field Depends)" in
+    *libftdi1*) ;;
+    *) fail "built with libftdi1, yet Depends: $(field Depends)" ;;
+  esac
+fi
 [ -n "$(field Description)" ] || fail "no Description"
 
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort >"$scratch/files"

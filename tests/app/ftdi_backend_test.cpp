@@ -1,0 +1,106 @@
+// Both programs whole through the FT232R backend's own code: the stream
+// engine, the device layer and its libftdi calls answered by the simulated
+// FT232R, which feeds the simulated programmer pin by pin. Every chip model,
+// a full image, strict: each run prints what the same run prints on the
+// simulator's own backend and leaves the same chip image and read-out file,
+// and the simulated FT232R sees no line move where it must not.
+#include <gtest/gtest.h>
+
+#include "tests/vport/vport_blackbox.h"
+
+namespace mova::test {
+namespace {
+
+using vport::first_difference;
+using vport::hex_records;
+
+// A PIC12C508 in full but for its calibration word.
+std::string full_c508_hex() {
+  std::vector<std::uint16_t> program;
+  for (std::uint16_t a = 0; a < 511; ++a)
+    program.push_back(static_cast<std::uint16_t>((a * 41 + 7) % 4096));
+  return hex_records(0, program) + hex_records(0x200, {5, 6, 7, 8}) +
+         hex_records(0xFFF, {0xFEA}) + ":00000001FF\r\n";
+}
+
+struct ModelCase {
+  const char* name;
+  const char* chip;
+  bool f84;
+  std::vector<std::string> mode;
+  std::string (*full_hex)();
+  // The wiring of the simulated cable and of the backend, when not the
+  // RS-232 cable's.
+  const char* pins;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
+RunSpec program_run(const ModelCase& c, std::vector<std::string> args, const std::string& port) {
+  args.insert(args.begin(), c.mode.begin(), c.mode.end());
+  return c.f84 ? movaf84(std::move(args), {{"MOVA_PORT", port}})
+               : mova509(std::move(args), {{"MOVA_PORT", port}});
+}
+
+class FtdiFullChip : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(FtdiFullChip, SameRunsAsOnTheSimulatorsOwnBackend) {
+  const ModelCase& c = GetParam();
+  vport::VportDir on_sim;
+  vport::VportDir on_ftdi;
+  for (const vport::VportDir* dir : {&on_sim, &on_ftdi}) dir->write("full.hex", c.full_hex());
+  const std::string keys = std::string("sim:chip=") + c.chip + ",image=chip.hex,strict";
+  const std::string ft232r = c.pins != nullptr ? std::string(",ft232r=") + c.pins : ",ft232r";
+  struct Step {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const Step steps[] = {
+      {{"full"}, "1\n"}, {{"/v", "full"}, ""}, {{"/r", "back"}, ""}, {{"/e"}, "1\n1\n"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.args[0]);
+    RunSpec sim_spec = program_run(c, step.args, keys);
+    sim_spec.input = step.input;
+    const RunResult sim = on_sim.run(sim_spec);
+    RunSpec ftdi_spec = program_run(c, step.args, keys + ft232r);
+    ftdi_spec.input = step.input;
+    const RunResult ftdi = on_ftdi.run(ftdi_spec);
+    EXPECT_EQ(ftdi.status, sim.status);
+    EXPECT_TRUE(ftdi.out == sim.out) << first_difference(ftdi.out, sim.out);
+    EXPECT_EQ(sim.err, "");
+    EXPECT_EQ(ftdi.err, "");
+    EXPECT_TRUE(on_ftdi.read("chip.hex") == on_sim.read("chip.hex"));
+  }
+  EXPECT_TRUE(on_ftdi.read("back.hex") == on_sim.read("back.hex"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ftdi, FtdiFullChip,
+    ::testing::Values(
+        ModelCase{"pic16f84", "pic16f84", true, {}, vport::full_f84_hex, nullptr},
+        ModelCase{"pic16f84a", "pic16f84a", true, {"/a"}, vport::full_f84_hex, nullptr},
+        ModelCase{"pic16c84", "pic16c84", true, {"/c"}, vport::full_f84_hex, nullptr},
+        ModelCase{"pic12c509", "pic12c509", false, {}, vport::full_c509_hex, nullptr},
+        ModelCase{"pic12c508", "pic12c508", false, {"/8"}, full_c508_hex, nullptr},
+        // A bare board at TTL level on other bits: the outputs ON while low,
+        // the data read back high.
+        ModelCase{"bare_board", "pic16f84a", true, {"/a"}, vport::full_f84_hex, "5-:6-:7-:1+"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Without libftdi1 everything else is built, and the backend says it is
+// missing before anything is touched. (With it, ftdi: would look for a
+// real device, which no test may do.)
+TEST(FtdiBackend, ABuildWithoutLibftdiSaysSo) {
+  constexpr bool built = MOVA_FTDI_BUILT != 0;
+  if (built) GTEST_SKIP() << "built with libftdi1";
+  vport::VportDir dir;
+  const RunResult r = dir.run(movaf84({"/r", "new"}, {{"MOVA_PORT", "ftdi:"}}));
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err,
+            "movaf84: MOVA_PORT=ftdi:: the FT232R backend is not built into this program (it was "
+            "built without libftdi1; install libftdi1-dev and pkg-config and build it again)\n");
+  EXPECT_FALSE(dir.exists("new.hex"));
+}
+
+}  // namespace
+}  // namespace mova::test

@@ -1,0 +1,224 @@
+// The FT232R device layer against a fake of the libftdi calls that records
+// them and fails at the call a case chooses: the order of the mode entry,
+// what is undone on every failure, each open error's message, and the end.
+#include "port/ftdi_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mova {
+namespace {
+
+struct FakeCalls : FtdiCalls {
+  // Each call as text, as "set_bitmode 0x15 sync"; write submits show their bytes.
+  std::vector<std::string>& log;
+  std::string fail_call;  // the first call by this name fails
+  int fail_code = -1;
+  int fail_after = 0;     // ... after this many successful calls by that name
+  std::uint8_t pins = 0xFF;  // what the samples show
+  int read_chunk = 1;        // samples per read call, 0 for none ever
+
+  explicit FakeCalls(std::vector<std::string>& calls) : log(calls) {}
+
+  int result(const std::string& name, const std::string& entry, int ok = 0) {
+    log.push_back(entry);
+    if (name == fail_call && fail_after-- == 0) return fail_code;
+    return ok;
+  }
+  static std::string hex(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+  }
+
+  int open(const std::string& description) override {
+    return result("open", "open " + description);
+  }
+  int set_latency_timer(std::uint8_t ms) override {
+    return result("latency", "latency " + std::to_string(ms));
+  }
+  int set_bitmode(std::uint8_t mask, std::uint8_t mode) override {
+    const int code = result("set_bitmode", "set_bitmode " + hex(mask) +
+                                               (mode == ftdi_mode_uart ? " uart" : " sync"));
+    return code;
+  }
+  int set_baudrate(int rate) override { return result("baud", "baud " + std::to_string(rate)); }
+  int flush_buffers() override { return result("flush", "flush"); }
+  int write_submit(const std::uint8_t* bytes, int size) override {
+    std::string entry = "write";
+    for (int i = 0; i < size; ++i) entry += " " + hex(bytes[i]);
+    pending = size;
+    return result("write", entry);
+  }
+  int write_done() override { return result("done", "done", pending); }
+  int read(std::uint8_t* samples, int size) override {
+    const int n = std::min(size, read_chunk);
+    for (int i = 0; i < n; ++i) samples[i] = pins;
+    const int code = result("read", "read", n);
+    return code;
+  }
+  int close() override { return result("close", "close"); }
+  std::string error_text() override { return "fake failure"; }
+
+  int pending = 0;
+};
+
+struct DeviceRig {
+  std::vector<std::string> calls;
+  std::string error;
+  std::unique_ptr<FtdiDevice> open(std::function<void(FakeCalls&)> setup = nullptr,
+                                   const std::string& description = "",
+                                   const FtdiWiring& wiring = FtdiWiring{}) {
+    auto fake = std::make_unique<FakeCalls>(calls);
+    fake->pins = 0x15;
+    if (setup) setup(*fake);
+    return FtdiDevice::open(std::move(fake), description, wiring, error);
+  }
+};
+
+const std::vector<std::string> opening = {
+    "open ",           "latency 1",         "set_bitmode 0x00 sync", "baud 31250",
+    "flush",           "write 0x15",        "read",                  "done",
+    "set_bitmode 0x15 sync", "write 0x15",  "read",                  "done"};
+const std::vector<std::string> closing = {"write 0x15", "read", "done", "set_bitmode 0x15 uart",
+                                          "close"};
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Every pin an input until the all-off byte is loaded, the outputs enabled
+// only then and read back; at the end the lines off, the UART back.
+TEST(FtdiDevice, EntersBitBangWithEveryLineOffAndHandsThePinsBack) {
+  DeviceRig rig;
+  std::unique_ptr<FtdiDevice> device = rig.open();
+  ASSERT_NE(device, nullptr) << rig.error;
+  EXPECT_EQ(rig.calls, opening);
+  std::string error;
+  EXPECT_TRUE(device->release(error));
+  EXPECT_EQ(rig.calls, join(opening, closing));
+  device.reset();
+  EXPECT_EQ(rig.calls, join(opening, closing)) << "released once";
+}
+
+// A failure at each step of the opening: one sentence, and what was done is
+// undone (the lines off once the outputs drive, the UART back, the device
+// closed).
+TEST(FtdiDevice, AFailureAtEachStepOfTheOpeningIsUndone) {
+  struct Case {
+    const char* call;
+    int after;
+    std::string error;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> undo_inputs = {"set_bitmode 0x15 uart", "close"};
+  const Case cases[] = {
+      {"latency", 0, "cannot set up the FT232R (ftdi_set_latency_timer: fake failure (-1))",
+       join({"open ", "latency 1"}, undo_inputs)},
+      {"set_bitmode", 0, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
+       join({"open ", "latency 1", "set_bitmode 0x00 sync"}, undo_inputs)},
+      {"baud", 0, "cannot set up the FT232R (ftdi_set_baudrate: fake failure (-1))",
+       join({"open ", "latency 1", "set_bitmode 0x00 sync", "baud 31250"}, undo_inputs)},
+      {"flush", 0, "cannot set up the FT232R (ftdi_tcioflush: fake failure (-1))",
+       join({"open ", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush"}, undo_inputs)},
+      {"write", 0,
+       "cannot set up the FT232R (ftdi_write_data_submit: fake failure (-1))",
+       join({"open ", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush", "write 0x15"},
+            undo_inputs)},
+      {"set_bitmode", 1, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
+       join(std::vector<std::string>(opening.begin(), opening.begin() + 9), undo_inputs)},
+      {"read", 1, "cannot set up the FT232R (ftdi_read_data: fake failure (-1))",
+       join(join(std::vector<std::string>(opening.begin(), opening.begin() + 11), {"done"}),
+            closing)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.after));
+    DeviceRig rig;
+    EXPECT_EQ(rig.open([&](FakeCalls& fake) {
+      fake.fail_call = c.call;
+      fake.fail_after = c.after;
+    }), nullptr);
+    EXPECT_EQ(rig.error, c.error);
+    EXPECT_EQ(rig.calls, c.calls);
+  }
+}
+
+TEST(FtdiDevice, EachOpenFailureSaysWhatToDo) {
+  struct Case {
+    int code;
+    std::string description;
+    std::string error;
+  };
+  const Case cases[] = {
+      {-3, "", "no FT232R found (no USB device 0403:6001) (libftdi: fake failure); is the cable "
+               "plugged in?"},
+      {-3, "s:0x0403:0x6001:A1B2", "no USB device matches s:0x0403:0x6001:A1B2 (libftdi: fake "
+                                   "failure); is the cable plugged in?"},
+      {-4, "", "cannot open the USB device, most likely for want of permission (libftdi: fake "
+               "failure); the README gives the udev rule that lets users open it"},
+      {-8, "", "cannot open the USB device, most likely for want of permission (libftdi: fake "
+               "failure); the README gives the udev rule that lets users open it"},
+      {-5, "", "the USB device is in use by another program or driver (libftdi: fake failure)"},
+      {-11, "x:1", "x:1 is not a device description libftdi knows: write d:BUS/DEV, i:VID:PID, "
+                   "i:VID:PID:INDEX or s:VID:PID:SERIAL"},
+      {-6, "", "cannot open the FT232R (libftdi: fake failure)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    DeviceRig rig;
+    EXPECT_EQ(rig.open([&](FakeCalls& fake) {
+      fake.fail_call = "open";
+      fake.fail_code = c.code;
+    }, c.description), nullptr);
+    EXPECT_EQ(rig.error, c.error);
+    EXPECT_EQ(rig.calls, std::vector<std::string>{"open " + c.description}) << "nothing else";
+  }
+}
+
+// Pins that do not read all off once the outputs drive are refused.
+TEST(FtdiDevice, OutputsThatDoNotComeUpOffAreRefused) {
+  DeviceRig rig;
+  EXPECT_EQ(rig.open([](FakeCalls& fake) { fake.pins = 0x14; }), nullptr);
+  EXPECT_EQ(rig.error,
+            "the FT232R's pins read 0x14 after bit-bang mode was entered with the all-off byte "
+            "0x15 (wiring 2-:4-:0-:3-); the lines are switched off and the device released");
+  EXPECT_EQ(rig.calls, join(opening, closing));
+}
+
+// A wiring whose lines are ON while high stays in bit-bang mode at the end,
+// holding the all-off byte: the UART's idle levels would switch them on.
+TEST(FtdiDevice, AWiringOnWhileHighKeepsBitBangAtTheEnd) {
+  DeviceRig rig;
+  FtdiWiring bare{{5, true}, {6, true}, {7, true}, {1, true}};
+  std::unique_ptr<FtdiDevice> device = rig.open([](FakeCalls& fake) { fake.pins = 0x00; }, "",
+                                                bare);
+  ASSERT_NE(device, nullptr) << rig.error;
+  std::string error;
+  EXPECT_TRUE(device->release(error));
+  EXPECT_EQ(rig.calls.at(8), "set_bitmode 0xE0 sync");
+  EXPECT_EQ(std::vector<std::string>(rig.calls.end() - 4, rig.calls.end()),
+            (std::vector<std::string>{"write 0x00", "read", "done", "close"}));
+}
+
+// Samples that stop coming back end the exchange with a message instead of
+// a hang; a short read is taken up where it left off.
+TEST(FtdiDevice, ExchangesTakeShortReadsAndNoticeAStall) {
+  DeviceRig rig;
+  FakeCalls* fake_calls = nullptr;
+  std::unique_ptr<FtdiDevice> device = rig.open([&](FakeCalls& fake) { fake_calls = &fake; });
+  ASSERT_NE(device, nullptr);
+  const std::vector<std::uint8_t> bytes(10, 0x15);
+  std::vector<std::uint8_t> samples(10);
+  std::string error;
+  fake_calls->read_chunk = 3;
+  EXPECT_TRUE(device->exchange(bytes, samples, error)) << error;
+  fake_calls->read_chunk = 0;
+  EXPECT_FALSE(device->exchange(bytes, samples, error));
+  EXPECT_EQ(error, "the samples stopped coming back after 0 of 10 bytes");
+}
+
+}  // namespace
+}  // namespace mova
