@@ -44,13 +44,13 @@ summary_figure() {  # summary_figure PATTERN: the number before it in the closin
 words=$((1024 + 4 + 1 + 64))
 run 0 full
 calls=$(summary_figure 'modem-control calls')
-changes=$(summary_figure 'line changes')
+changes=$(sed -n 's/.* (by \([0-9]*\) calls*).*/\1/p' summary.txt)  # the calls that changed lines
 reads=$(summary_figure 'line reads')
 port_us=$(summary_figure 'us with the port open')
 awk -v c="$calls" -v ch="$changes" -v r="$reads" -v us="$port_us" -v w="$words" -v wall="$wall" \
     -v clock="$clock" 'BEGIN {
   printf "fast port, %s clock: %.3f s on the port (%.3f s of wall time)\n", clock, us / 1e6, wall
-  printf "  %d modem-control calls = %d line changes + %d line reads + %d; %.1f calls per word\n",
+  printf "  %d modem-control calls = %d that changed lines + %d line reads + %d; %.1f calls per word\n",
          c, ch, r, c - ch - r, (c - 3) / w
 }'
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "c509/c509_run.h"
+#include "c509/chip_table.h"
 #include "c509/commands.h"
 #include "core/messages.h"
 
@@ -34,7 +35,8 @@ void Flow::print_usage(Console& console) const {
 }
 
 std::span<const ErasedRead> Flow::erased_reads() const {
-  static constexpr ErasedRead reads[] = {{command::read_data, 0xFFF}};
+  // Both rows' program, ID and configuration words read erased as 0xFFF.
+  static constexpr ErasedRead reads[] = {{command::read_data, pic12c509_row.program_word_bits}};
   return reads;
 }
 

@@ -10,14 +10,15 @@ namespace mova::c509 {
 
 namespace {
 
-constexpr std::uint16_t erased_word = 0xFFF;
-
+// The counter starts at the configuration word; the first increment takes
+// it to address 0.
 std::uint16_t read_calibration_word(C509Run& run) {
   Hardware& hw = run.session.hw;
   ReadsTo uncounted(hw, nullptr);
-  enter_program_mode(hw);  // the counter is at the configuration word
-  for (int address = 0; address <= run.limits.program_last; ++address) increment_address(hw);
-  const auto word = static_cast<std::uint16_t>(read_word(hw, command::read_data) & 0xFFFu);
+  enter_program_mode(hw);
+  for (int address = 0; address <= run.chip.calibration_address; ++address) increment_address(hw);
+  const auto word = static_cast<std::uint16_t>(read_word(hw, command::read_data) &
+                                               run.chip.program_word_bits);
   lines_off(hw);
   return word;
 }
@@ -25,12 +26,13 @@ std::uint16_t read_calibration_word(C509Run& run) {
 }  // namespace
 
 bool check_socket(C509Run& run, SocketUse use) {
-  if (read_calibration_word(run) != erased_word) return true;
+  // An erased word has every bit it holds set.
+  if (read_calibration_word(run) != run.chip.program_word_bits) return true;
   Console& console = run.session.console;
   stderr_note(console,
               tr("校正値ワード（0x%03X 番地）が 0xFFF（消去状態）です：ソケットが空か、/8 なしで読んだ "
                  "PIC12C508 か、校正値ごと消去した窓付きの品です"),
-              static_cast<unsigned>(run.limits.program_last));
+              static_cast<unsigned>(run.chip.calibration_address));
   if (use == SocketUse::read_only) return true;
   if (run.options.opt_cal_value) {
     stderr_note(console, "%s", tr("/c の校正値で書き込みを続けます"));

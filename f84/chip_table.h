@@ -31,6 +31,18 @@ enum class EraseMethod {
   protect_disable_sequence,
 };
 
+// Where a chip of the family that has a device ID answers with it.
+inline constexpr std::int16_t device_id_address = 0x2006;
+
+// A device ID: the part's number, with a revision in the bits below it.
+struct DeviceId {
+  std::uint16_t value;
+  std::uint16_t revision_bits;
+  constexpr bool matches(std::uint16_t id) const {
+    return (id & static_cast<std::uint16_t>(~revision_bits & 0x3FFF)) == value;
+  }
+};
+
 struct ChipRow {
   std::string_view name;
   // Program memory, the ID/configuration locations, the data EEPROM, in the
@@ -47,9 +59,9 @@ struct ChipRow {
   std::uint16_t code_protect_bits;
   // PWRTE (bit 3): 1 enables the power-up timer, or 0 does.
   bool pwrte_active_high;
-  // The device ID the chip reads at device_id_address, without its
-  // revision bits; none for a chip without one (it reads 0x3FFF there).
-  std::optional<std::uint16_t> device_id = std::nullopt;
+  // The device ID, for the chips that have one (the others read 0x3FFF at
+  // device_id_address, as an empty socket does).
+  std::optional<DeviceId> device_id = std::nullopt;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& config() const { return areas[1]; }
@@ -75,10 +87,6 @@ inline constexpr HexArea program_memory(std::int16_t last) {
           .last = last,
           .summary = tr_noop("    code --- [%5d] step\n")};
 }
-// Where the 16F84A keeps its device ID, the revision in its low 5 bits.
-inline constexpr int device_id_address = 0x2006;
-inline constexpr std::uint16_t device_id_revision_bits = 0x001F;
-
 inline constexpr HexArea id_and_config{.cells = ImageCells::config,
                                        .base = 0x2000,
                                        .last = 0x2007,
@@ -101,7 +109,7 @@ inline constexpr ChipRow pic16f84_row{
 inline constexpr ChipRow pic16f84a_row{
     "pic16f84a", {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
     ProgramCycle::program_only, EraseMethod::protect_disable_sequence,
-    {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false, 0x0560};
+    {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false, DeviceId{0x0560, 0x001F}};
 // PIC16C84: a 5-bit configuration word; CP is bit 4 alone; PWRTE active high.
 inline constexpr ChipRow pic16c84_row{
     "pic16c84", {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,

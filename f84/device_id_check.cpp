@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "core/read_tally.h"
 #include "core/stderr_note.h"
-#include "f84/chip_table.h"
 #include "f84/commands.h"
 
 namespace mova::f84 {
@@ -12,11 +11,6 @@ namespace mova::f84 {
 namespace {
 
 constexpr std::uint16_t no_device_id = 0x3FFF;
-
-bool is_pic16f84a(std::uint16_t id) {
-  return (id & static_cast<std::uint16_t>(~device_id_revision_bits & 0x3FFF)) ==
-         pic16f84a_row.device_id;
-}
 
 // Load Configuration moves the counter to 0x2000 and programs nothing.
 std::uint16_t read_device_id(F84Run& run) {
@@ -32,13 +26,23 @@ std::uint16_t read_device_id(F84Run& run) {
   return id;
 }
 
+// The row whose device ID this is, if any.
+const ChipRow* row_answering(std::uint16_t id) {
+  for (const ChipRow* row : chip_rows) {
+    if (row->device_id && row->device_id->matches(id)) return row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool check_device_id(F84Run& run) {
   const std::uint16_t id = read_device_id(run);
   Console& console = run.session.console;
-  if (!run.options.opt_f84a) {
-    if (is_pic16f84a(id)) {
+  const std::optional<DeviceId>& expected = run.chip.device_id;
+  if (!expected) {
+    // Only the PIC16F84A has an ID, and a mode of its own.
+    if (row_answering(id) != nullptr) {
       stderr_note(console,
                   tr("チップは PIC16F84A のデバイスＩＤ 0x%04X を返しました：/a ならその専用の速い"
                      "書き込みサイクルで書き込みます"),
@@ -46,7 +50,7 @@ bool check_device_id(F84Run& run) {
     }
     return true;
   }
-  if (is_pic16f84a(id)) return true;
+  if (expected->matches(id)) return true;
   if (id == no_device_id) {
     stderr_note(console, "%s",
                 tr("/a：デバイスＩＤが読めません（0x3FFF）：ソケットが空か、ＩＤのないチップです"
@@ -54,9 +58,10 @@ bool check_device_id(F84Run& run) {
                    "終了します"));
   } else {
     stderr_note(console,
-                tr("/a：デバイスＩＤ 0x%04X は PIC16F84A のもの（0x0560～0x057F）ではありません。"
+                tr("/a：デバイスＩＤ 0x%04X は PIC16F84A のもの（0x%04X～0x%04X）ではありません。"
                    "何もせずに終了します"),
-                static_cast<unsigned>(id));
+                static_cast<unsigned>(id), static_cast<unsigned>(expected->value),
+                static_cast<unsigned>(expected->value | expected->revision_bits));
   }
   return false;
 }

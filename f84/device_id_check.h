@@ -9,9 +9,11 @@
 
 namespace mova::f84 {
 
-// In /a, a chip that does not answer as a PIC16F84A stops the run (said on
-// stderr): it would be written with a cycle it lacks, word by word in vain.
-// Without /a, a PIC16F84A gets one line on stderr and the run goes on.
+// In a mode whose chip row has a device ID (/a), a chip that does not
+// answer with it stops the run (said on stderr): a PIC16F84 would be
+// written with a cycle it lacks, word by word in vain. In the other modes, a
+// chip that answers with a row's ID (a PIC16F84A) gets one line on stderr
+// and the run goes on.
 // Switches the lines off again (a prompt may follow). Returns false when the
 // run must stop.
 bool check_device_id(F84Run& run);

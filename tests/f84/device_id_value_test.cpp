@@ -59,5 +59,26 @@ INSTANTIATE_TEST_SUITE_P(Ids, DeviceIdValue,
                            return std::string(name);
                          });
 
+// The rows and the simulator's models, written apart, agree: the model of
+// each row's name answers at 0x2006 with an ID the row takes, or with none
+// when the row has none.
+TEST(DeviceIdValue, RowsAgreeWithTheSimulatedModels) {
+  for (const mova::f84::ChipRow* row : mova::f84::chip_rows) {
+    SCOPED_TRACE(std::string(row->name));
+    Bench bench(row->name);
+    enter_program_mode(bench.hw);
+    load_word(bench.hw, 0, 0);
+    for (int address = 0x2000; address < mova::f84::device_id_address; ++address) {
+      increment_address(bench.hw);
+    }
+    const std::uint16_t id = read_word(bench.hw, 4);
+    if (row->device_id) {
+      EXPECT_TRUE(row->device_id->matches(id)) << std::hex << id;
+    } else {
+      EXPECT_EQ(id, 0x3FFF);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mova::test::f84

@@ -88,7 +88,7 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
     EXPECT_EQ(row->code_protect_bits, model->protect_bits);
     EXPECT_EQ(row->device_id.has_value(), model->device_id.has_value());
     if (row->device_id && model->device_id) {
-      EXPECT_EQ(*row->device_id, *model->device_id & ~f84::device_id_revision_bits);
+      EXPECT_TRUE(row->device_id->matches(*model->device_id));
     }
 
     // The cycle the row programs with is one the chip has, and over before
