@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/trace_name.h"
 #include "port/line_backend.h"
 #include "port/serial_wiring.h"
 
@@ -26,12 +27,6 @@ enum class SettingText {
   keys,  // key=value,flag,... as sim:chip=pic16f84a,strict
   // a device (which may be empty), then ,key=value,... as ftdi:i:0x0403:0x6001,pins=2-:4-:0-:3-
   device_keys,
-};
-
-// A file the backend writes during the run; the trace may not take its name.
-struct BackendFile {
-  const char* what;  // "the chip image"
-  std::string path;
 };
 
 struct BackendRow;

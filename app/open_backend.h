@@ -7,15 +7,10 @@
 #include <string>
 
 #include "app/backend_setting.h"
+#include "core/trace_name.h"
 #include "port/line_backend.h"
 
 namespace mova {
-
-// A file the run has open, which the trace must never take the place of.
-struct RunFileIdentity {
-  const char* what;  // "the HEX file", "mova.ini", ...
-  int fd;
-};
 
 // Returns nullptr and sets error to a whole sentence when the port cannot
 // start; no line has been touched then, and no file created or changed.

@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 clock=${CLOCK:-virtual}
 . "$root/bench/full_image_f84.sh"
 full_image_f84_scratch "$root"
-vport=$(dirname "$movaf84")/vport/mova-vport
+vport=$(dirname "$movaf84")/mova-vport
 [ -x "$vport" ] || { echo "no $vport: build the tree first" >&2; exit 1; }
 
 # The program words and the configuration word of full.hex: no ID words, no data.
@@ -44,13 +44,13 @@ summary_figure() {  # summary_figure PATTERN: the number before it in the closin
 words=$((1024 + 4 + 1 + 64))
 run 0 full
 calls=$(summary_figure 'modem-control calls')
-changes=$(summary_figure 'line changes')
+changes=$(sed -n 's/.* (by \([0-9]*\) calls*).*/\1/p' summary.txt)  # the calls that changed lines
 reads=$(summary_figure 'line reads')
 port_us=$(summary_figure 'us with the port open')
 awk -v c="$calls" -v ch="$changes" -v r="$reads" -v us="$port_us" -v w="$words" -v wall="$wall" \
     -v clock="$clock" 'BEGIN {
   printf "fast port, %s clock: %.3f s on the port (%.3f s of wall time)\n", clock, us / 1e6, wall
-  printf "  %d modem-control calls = %d line changes + %d line reads + %d; %.1f calls per word\n",
+  printf "  %d modem-control calls = %d that changed lines + %d line reads + %d; %.1f calls per word\n",
          c, ch, r, c - ch - r, (c - 3) / w
 }'
 

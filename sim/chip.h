@@ -32,6 +32,9 @@ class Chip {
   virtual void finish(std::uint64_t /*time_us*/) {}
   // The chip's memory, area by area; the spans stay valid for the chip's life.
   virtual std::vector<MemoryArea> memory() { return {}; }
+  // Moves on with every change of a memory cell, so that a copy of the
+  // memory kept elsewhere is brought up to date only when it is stale.
+  virtual std::uint64_t memory_version() const { return 0; }
 
   // What the chip saw go against the programming protocol, not yet taken.
   ViolationLog& violations() { return violations_; }

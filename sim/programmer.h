@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "port/line_backend.h"
 #include "port/realtime_pacer.h"
@@ -41,6 +42,11 @@ class Programmer : public LineBackend {
   // Never throws: whatever goes wrong is told in a message. False when the
   // chip image could not be saved.
   bool close() override;
+
+  // The chip's memory and its version (Chip::memory_version); none with an
+  // empty socket.
+  std::vector<MemoryArea> memory() { return chip_ ? chip_->memory() : std::vector<MemoryArea>{}; }
+  std::uint64_t memory_version() const { return chip_ ? chip_->memory_version() : 0; }
 
   // The protocol violations told so far.
   std::uint64_t violation_count() const { return violation_count_; }

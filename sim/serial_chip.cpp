@@ -26,7 +26,10 @@ bool SerialChip::set_failing_cell(std::uint32_t address) {
 }
 
 void SerialChip::store(std::uint16_t& cell, std::uint16_t value) const {
-  if (&cell != failing_cell_) cell = value;
+  if (&cell != failing_cell_ && cell != value) {
+    cell = value;
+    ++stores_;
+  }
 }
 
 void SerialChip::ignored(std::uint8_t code, std::uint64_t time_us, std::string_view model) {

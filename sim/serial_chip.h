@@ -19,6 +19,7 @@ class SerialChip : public Chip, protected CommandSet {
   // Makes the cell at this chip address keep its value whatever is written
   // or erased there. False when the chip has no cell there.
   bool set_failing_cell(std::uint32_t address);
+  std::uint64_t memory_version() const override { return stores_; }
 
  protected:
   explicit SerialChip(std::uint32_t hold_us);
@@ -35,6 +36,7 @@ class SerialChip : public Chip, protected CommandSet {
   SerialDecoder decoder_;
   const std::uint16_t* failing_cell_ = nullptr;
   std::bitset<64> ignored_told_;  // by 6-bit command code
+  mutable std::uint64_t stores_ = 0;
 };
 
 }  // namespace mova::sim

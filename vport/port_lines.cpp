@@ -11,6 +11,7 @@
 #include "core/stderr_line.h"
 #include "port/trace.h"
 #include "vport/next_libc.h"
+#include "vport/shared_chip.h"
 
 namespace mova::vport {
 
@@ -46,6 +47,42 @@ void wait_wall(std::int64_t ns) {
 
 PortLines::PortLines(SharedState& state, VirtualClock* clock) : state_(state), clock_(clock) {}
 
+// One turn of this process at the chip, under the chip's lock: it starts
+// from the memory the last turn of any process left, and leaves its own.
+class PortLines::ChipTurn {
+ public:
+  explicit ChipTurn(PortLines& lines) : lines_(lines), lock_(lines.state_.chip_lock) {
+    lines_.take_others_writes();
+  }
+  ~ChipTurn() { lines_.publish_writes(); }
+  ChipTurn(const ChipTurn&) = delete;
+  ChipTurn& operator=(const ChipTurn&) = delete;
+
+ private:
+  PortLines& lines_;
+  HoldersLock lock_;
+};
+
+void PortLines::take_others_writes() {
+  if (!sim_.programmer) return;
+  const std::uint64_t generation = state_.chip_generation.load();
+  if (generation == seen_generation_) return;
+  const std::vector<sim::MemoryArea> areas = sim_.programmer->memory();
+  if (cell_count(areas) == state_.chip_cells) take_shared_chip(state_, areas);
+  seen_generation_ = generation;
+  seen_version_ = sim_.programmer->memory_version();
+}
+
+void PortLines::publish_writes() {
+  if (!sim_.programmer) return;
+  const std::uint64_t version = sim_.programmer->memory_version();
+  if (version == seen_version_) return;
+  const std::vector<sim::MemoryArea> areas = sim_.programmer->memory();
+  if (cell_count(areas) != state_.chip_cells) return;
+  seen_generation_ = publish_shared_chip(state_, areas);
+  seen_version_ = version;
+}
+
 std::int64_t PortLines::port_ns() const {
   return (clock_ != nullptr ? clock_->elapsed_ns() : wall_ns()) - start_ns_;
 }
@@ -72,14 +109,16 @@ bool PortLines::start_programmer() {
   SimProgrammer made = make_sim_programmer(state_.settings.sim_keys, error);
   if (made.backend && state_.settings.trace[0] != '\0') {
     const std::string trace = state_.settings.trace;
+    const std::string named = state_.settings.trace_name;
     auto file = std::make_unique<ReplacingFile>();
-    if (!file->open(trace, new_file_mode())) {
-      error = "--trace=" + trace + ": cannot create the trace file: " + std::strerror(errno);
+    if (!file->open(trace, state_.settings.trace_mode)) {
+      error = "--trace=" + named + ": cannot create the trace file: " + std::strerror(errno);
+      state_.trace_failed.store(true);
       made = {};
     } else {
       made.backend = std::make_unique<VcdTrace>(
-          std::move(made.backend), std::move(file), [trace](const std::string& line) {
-            say_on_stderr("mova-vport", "--trace=" + trace + ": " + line);
+          std::move(made.backend), std::move(file), [named](const std::string& line) {
+            say_on_stderr("mova-vport", "--trace=" + named + ": " + line);
           });
     }
   }
@@ -89,6 +128,9 @@ bool PortLines::start_programmer() {
     return false;
   }
   sim_ = std::move(made);
+  state_.chip_used.store(true);
+  seen_generation_ = 0;
+  ChipTurn turn(*this);
   // The lines as the open left them, at the instant of the open.
   const LineState opened{(bits_ & TIOCM_RTS) != 0, (bits_ & TIOCM_DTR) != 0, break_on_};
   if (!(opened == lines_)) {
@@ -106,20 +148,24 @@ void PortLines::finish(bool hangup) {
   if (!sim_.backend) return;
   if (hangup) bits_ &= ~programmer_bits;
   break_on_ = false;
-  if (!failed()) {
-    try {
-      drive(stamp(), false);
-    } catch (const StrictStop&) {
-      // The run is over anyway.
+  {
+    ChipTurn turn(*this);
+    if (!failed()) {
+      try {
+        drive(stamp(), false);
+      } catch (const StrictStop&) {
+        // The run is over anyway.
+      }
     }
+    if (!sim_.backend->close()) state_.trace_failed.store(true);
   }
-  sim_.backend->close();
   count_violations();
   sim_ = {};
 }
 
 void PortLines::abandon() {
-  // The backend's destructor would write the chip image; this copy must not.
+  if (sim_.programmer) ChipTurn turn(*this);
+  // The parent's trace is still being written: this copy must not end it.
   static_cast<void>(sim_.backend.release());
   sim_ = {};
   open_ = false;
@@ -131,11 +177,12 @@ std::uint64_t PortLines::stamp() {
   for (;;) {
     const std::int64_t ns = port_ns();
     const std::uint64_t us = static_cast<std::uint64_t>(ns > 0 ? ns / 1000 : 0);
-    if (!last_stamp_ || us > *last_stamp_) {
+    const std::uint64_t earliest = last_stamp_ ? *last_stamp_ + state_.settings.call_us : 0;
+    if (!last_stamp_ || us >= earliest) {
       last_stamp_ = us;
       return us;
     }
-    if (clock_ != nullptr) clock_->pass(static_cast<std::int64_t>(*last_stamp_ + 1) * 1000 - ns);
+    if (clock_ != nullptr) clock_->pass(static_cast<std::int64_t>(earliest) * 1000 - ns);
   }
 }
 
@@ -156,6 +203,9 @@ void PortLines::drive(std::uint64_t at_us, bool by_a_call) {
   if (wanted == lines_) return;
   LineBackend& backend = *sim_.backend;
   while (backend.now_us() < at_us) backend.delay_iteration();
+  state_.pin_changes.fetch_add(static_cast<std::uint64_t>((wanted.clock != lines_.clock) +
+                                                          (wanted.data != lines_.data) +
+                                                          (wanted.vpp != lines_.vpp)));
   lines_ = wanted;
   if (by_a_call) state_.line_changes.fetch_add(1);
   backend.set_lines(wanted);
@@ -183,6 +233,7 @@ template <typename Change>
 int PortLines::modem_call(Change change) {
   const std::uint64_t number = state_.modem_calls.fetch_add(1) + 1;
   if (failed() || !open_ || !start_programmer()) return EIO;
+  ChipTurn turn(*this);
   const std::uint64_t unplug_after = state_.settings.unplug_after;
   if (unplug_after != 0 && number >= unplug_after) {
     // The adapter is gone, and with it the power of every line.
@@ -271,6 +322,7 @@ void PortLines::speed_changed(bool zero, bool hardware_flow) {
     bits_ |= TIOCM_DTR | (hardware_flow ? 0 : TIOCM_RTS);
   }
   if (!sim_.backend) return;  // the chip takes the lines as they are when it starts
+  ChipTurn turn(*this);
   try {
     drive(stamp(), false);
   } catch (const StrictStop&) {

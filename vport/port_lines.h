@@ -54,6 +54,11 @@ class PortLines {
  private:
   template <typename Change>
   int modem_call(Change change);
+  // Under chip_lock: the chip's memory brought up to what another process
+  // left, and published after a change of this one's.
+  void take_others_writes();
+  void publish_writes();
+  class ChipTurn;
   bool start_programmer();
   void take_latency();
   std::uint64_t stamp();
@@ -74,6 +79,8 @@ class PortLines {
   std::int64_t start_ns_ = 0;
   std::optional<std::uint64_t> last_stamp_;
   std::uint64_t violations_counted_ = 0;
+  std::uint64_t seen_generation_ = 0;  // of the shared chip, when this one matched it
+  std::uint64_t seen_version_ = 0;     // of this process's chip, when it matched the shared one
 };
 
 }  // namespace mova::vport

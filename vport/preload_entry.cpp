@@ -9,7 +9,11 @@
 #include <poll.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/io.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -22,6 +26,7 @@
 #include <cstdint>
 
 #include "vport/next_libc.h"
+#include "vport/real_ports.h"
 #include "vport/virtual_clock.h"
 #include "vport/virtual_port.h"
 
@@ -120,10 +125,21 @@ FILE* open_port_file(VirtualPort& port, const char* mode) {
   return file;
 }
 
-// open() and its kin: the port's path opens the port, any other goes on.
+// A path the command's own open must not reach: a real serial or parallel
+// port. The library's own opens (the chip, the trace) are never of one.
+VirtualPort* refusing_port(const char* path) {
+  if (inside_library()) return nullptr;
+  VirtualPort* port = VirtualPort::get();
+  return port != nullptr && mova::vport::names_real_port(path) ? port : nullptr;
+}
+
+// open() and its kin: the port's path opens the port, a real port is
+// refused, any other goes on.
 template <typename Next>
-int opened(VirtualPort* port, int flags, mode_t mode, Next next) {
-  return port != nullptr ? port->open(flags, mode) : next();
+int opened(VirtualPort* port, const char* path, int flags, mode_t mode, Next next) {
+  if (port != nullptr) return port->open(flags, mode);
+  if (VirtualPort* refusing = refusing_port(path)) return refusing->refuse_real_port(path);
+  return next();
 }
 
 // fcntl() and fcntl64(): F_DUPFD makes one more descriptor of the port.
@@ -155,7 +171,7 @@ VPORT_EXPORT int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  return opened(port_for_path(path), flags, mode,
+  return opened(port_for_path(path), path, flags, mode,
                 [&] { return VPORT_NEXT(open)(path, flags, mode); });
 }
 
@@ -164,7 +180,7 @@ VPORT_EXPORT int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  return opened(port_for_path(path), flags, mode,
+  return opened(port_for_path(path), path, flags, mode,
                 [&] { return VPORT_NEXT(open64)(path, flags, mode); });
 }
 
@@ -173,7 +189,7 @@ VPORT_EXPORT int openat(int dirfd, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  return opened(port_for_path_at(path), flags, mode,
+  return opened(port_for_path_at(path), path, flags, mode,
                 [&] { return VPORT_NEXT(openat)(dirfd, path, flags, mode); });
 }
 
@@ -182,49 +198,55 @@ VPORT_EXPORT int openat64(int dirfd, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  return opened(port_for_path_at(path), flags, mode,
+  return opened(port_for_path_at(path), path, flags, mode,
                 [&] { return VPORT_NEXT(openat64)(dirfd, path, flags, mode); });
 }
 
 VPORT_EXPORT int __open_2(const char* path, int flags) {
-  if (VirtualPort* port = port_for_path(path)) return port->open(flags, 0);
-  return VPORT_NEXT(__open_2)(path, flags);
+  return opened(port_for_path(path), path, flags, 0,
+                [&] { return VPORT_NEXT(__open_2)(path, flags); });
 }
 
 VPORT_EXPORT int __open64_2(const char* path, int flags) {
-  if (VirtualPort* port = port_for_path(path)) return port->open(flags, 0);
-  return VPORT_NEXT(__open64_2)(path, flags);
+  return opened(port_for_path(path), path, flags, 0,
+                [&] { return VPORT_NEXT(__open64_2)(path, flags); });
 }
 
 VPORT_EXPORT int __openat_2(int dirfd, const char* path, int flags) {
-  if (VirtualPort* port = port_for_path_at(path)) return port->open(flags, 0);
-  return VPORT_NEXT(__openat_2)(dirfd, path, flags);
+  return opened(port_for_path_at(path), path, flags, 0,
+                [&] { return VPORT_NEXT(__openat_2)(dirfd, path, flags); });
 }
 
 VPORT_EXPORT int __openat64_2(int dirfd, const char* path, int flags) {
-  if (VirtualPort* port = port_for_path_at(path)) return port->open(flags, 0);
-  return VPORT_NEXT(__openat64_2)(dirfd, path, flags);
+  return opened(port_for_path_at(path), path, flags, 0,
+                [&] { return VPORT_NEXT(__openat64_2)(dirfd, path, flags); });
 }
 
 VPORT_EXPORT int creat(const char* path, mode_t mode) {
-  if (VirtualPort* port = port_for_path(path))
-    return port->open(O_WRONLY | O_CREAT | O_TRUNC, mode);
-  return VPORT_NEXT(creat)(path, mode);
+  return opened(port_for_path(path), path, O_WRONLY | O_CREAT | O_TRUNC, mode,
+                [&] { return VPORT_NEXT(creat)(path, mode); });
 }
 
 VPORT_EXPORT int creat64(const char* path, mode_t mode) {
-  if (VirtualPort* port = port_for_path(path))
-    return port->open(O_WRONLY | O_CREAT | O_TRUNC, mode);
-  return VPORT_NEXT(creat64)(path, mode);
+  return opened(port_for_path(path), path, O_WRONLY | O_CREAT | O_TRUNC, mode,
+                [&] { return VPORT_NEXT(creat64)(path, mode); });
 }
 
 VPORT_EXPORT FILE* fopen(const char* path, const char* mode) {
   if (VirtualPort* port = port_for_path(path)) return open_port_file(*port, mode);
+  if (VirtualPort* refusing = refusing_port(path)) {
+    refusing->refuse_real_port(path);
+    return nullptr;
+  }
   return VPORT_NEXT(fopen)(path, mode);
 }
 
 VPORT_EXPORT FILE* fopen64(const char* path, const char* mode) {
   if (VirtualPort* port = port_for_path(path)) return open_port_file(*port, mode);
+  if (VirtualPort* refusing = refusing_port(path)) {
+    refusing->refuse_real_port(path);
+    return nullptr;
+  }
   return VPORT_NEXT(fopen64)(path, mode);
 }
 
@@ -458,6 +480,72 @@ VPORT_EXPORT int faccessat(int dirfd, const char* path, int mode, int flags) {
     VPORT_PATH_QUERY(path, faccessat, dirfd, device, mode, flags)
   }
   return VPORT_NEXT(faccessat)(dirfd, path, mode, flags);
+}
+
+// ---- what a bench keeps from the machine ----
+
+namespace {
+
+bool real_time(int policy) {
+  return (policy & ~SCHED_RESET_ON_FORK) == SCHED_FIFO ||
+         (policy & ~SCHED_RESET_ON_FORK) == SCHED_RR;
+}
+
+}  // namespace
+
+VPORT_EXPORT int iopl(int level) {
+  if (VirtualPort* port = VirtualPort::get(); port != nullptr && !inside_library()) {
+    return port->refuse_port_access("iopl");
+  }
+  return VPORT_NEXT(iopl)(level);
+}
+
+VPORT_EXPORT int ioperm(unsigned long from, unsigned long count, int on) {
+  if (VirtualPort* port = VirtualPort::get(); port != nullptr && !inside_library()) {
+    return port->refuse_port_access("ioperm");
+  }
+  return VPORT_NEXT(ioperm)(from, count, on);
+}
+
+VPORT_EXPORT int sched_setscheduler(pid_t pid, int policy, const struct sched_param* param) {
+  if (VirtualPort* port = VirtualPort::get(); port != nullptr && real_time(policy)) {
+    return port->answer_scheduling("sched_setscheduler");
+  }
+  return VPORT_NEXT(sched_setscheduler)(pid, policy, param);
+}
+
+// A priority within a policy matters only under a real-time one.
+VPORT_EXPORT int sched_setparam(pid_t pid, const struct sched_param* param) {
+  if (VirtualPort* port = VirtualPort::get();
+      port != nullptr && param != nullptr && param->sched_priority > 0) {
+    return port->answer_scheduling("sched_setparam");
+  }
+  return VPORT_NEXT(sched_setparam)(pid, param);
+}
+
+VPORT_EXPORT int pthread_setschedparam(pthread_t thread, int policy,
+                                       const struct sched_param* param) {
+  if (VirtualPort* port = VirtualPort::get(); port != nullptr && real_time(policy)) {
+    port->answer_scheduling("pthread_setschedparam");
+    return 0;
+  }
+  return VPORT_NEXT(pthread_setschedparam)(thread, policy, param);
+}
+
+// A negative nice value is a higher priority than a user may take.
+VPORT_EXPORT int setpriority(__priority_which_t which, id_t who, int priority) {
+  if (VirtualPort* port = VirtualPort::get(); port != nullptr && priority < 0) {
+    return port->answer_scheduling("setpriority");
+  }
+  return VPORT_NEXT(setpriority)(which, who, priority);
+}
+
+VPORT_EXPORT int nice(int increment) {
+  if (VirtualPort* port = VirtualPort::get(); port != nullptr && increment < 0) {
+    port->answer_scheduling("nice");
+    return 0;
+  }
+  return VPORT_NEXT(nice)(increment);
 }
 
 // ---- the clock ----

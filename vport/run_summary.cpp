@@ -13,7 +13,8 @@ std::string counted(const std::atomic<std::uint64_t>& value, const char* what) {
 
 std::string summary_line(const SharedState& state) {
   std::string line = "mova-vport: " + counted(state.modem_calls, "modem-control call") + ", " +
-                     counted(state.line_changes, "line change") + ", " +
+                     counted(state.pin_changes, "line change") + " (by " +
+                     counted(state.line_changes, "call") + "), " +
                      counted(state.line_reads, "line read") + ", " +
                      std::to_string(state.port_ns.load() / 1000) + " us with the port open, " +
                      counted(state.violations, "protocol violation");
@@ -25,6 +26,7 @@ std::string summary_line(const SharedState& state) {
     line += ", unplugged at call " + std::to_string(call);
   }
   if (state.strict_stopped.load()) line += ", stopped by --strict";
+  if (state.opens.load() == 0) line += "; the command never opened the port";
   return line;
 }
 

@@ -8,8 +8,9 @@
 namespace mova::vport {
 
 // "mova-vport: N modem-control calls, ..." without the line end. Line
-// changes count the calls that changed at least one line, reads the TIOCMGET
-// calls: with no redundant call, the calls are the sum of the two.
+// changes count each line that changed, with the calls that changed at least
+// one; reads count the TIOCMGET calls: with no redundant call, the calls are
+// the changing calls and the reads.
 std::string summary_line(const SharedState& state);
 
 }  // namespace mova::vport

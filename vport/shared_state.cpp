@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,7 +26,7 @@ SharedState* map_state(int fd) {
 SharedState* create_shared_state(const PortSettings& settings, int& fd) {
   const int made = ::memfd_create("mova-vport", 0);
   if (made < 0) return nullptr;
-  fd = ::fcntl(made, F_DUPFD, lowest_inherited_fd);
+  fd = ::fcntl(made, F_DUPFD_CLOEXEC, lowest_inherited_fd);
   const int saved = errno;
   ::close(made);
   if (fd < 0) {
@@ -42,6 +43,7 @@ SharedState* create_shared_state(const PortSettings& settings, int& fd) {
   pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
   pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
   pthread_mutex_init(&state->lock, &attributes);
+  pthread_mutex_init(&state->chip_lock, &attributes);
   pthread_mutexattr_destroy(&attributes);
   state->magic = state_magic;
   return state;
@@ -50,15 +52,16 @@ SharedState* create_shared_state(const PortSettings& settings, int& fd) {
 SharedState* attach_shared_state() {
   const char* text = std::getenv(state_variable);
   if (text == nullptr || *text == '\0') return nullptr;
-  char* end = nullptr;
-  const long fd = std::strtol(text, &end, 10);
-  if (*end != '\0' || fd < 0 || fd > 65535) return nullptr;
+  // Straight to the kernel: in the preloaded library open() is its own.
+  const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, text, O_RDWR | O_CLOEXEC));
+  if (fd < 0) return nullptr;
   struct stat status {};
-  if (::fstat(static_cast<int>(fd), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size != static_cast<off_t>(sizeof(SharedState))) {
-    return nullptr;
+  SharedState* state = nullptr;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size == static_cast<off_t>(sizeof(SharedState))) {
+    state = map_state(fd);
   }
-  SharedState* state = map_state(static_cast<int>(fd));
+  ::close(fd);
   if (state == nullptr) return nullptr;
   if (state->magic != state_magic) {
     ::munmap(state, sizeof(SharedState));
@@ -67,12 +70,12 @@ SharedState* attach_shared_state() {
   return state;
 }
 
-HoldersLock::HoldersLock(SharedState& state) : state_(state) {
-  if (pthread_mutex_lock(&state_.lock) == EOWNERDEAD) pthread_mutex_consistent(&state_.lock);
+HoldersLock::HoldersLock(pthread_mutex_t& lock) : lock_(lock) {
+  if (pthread_mutex_lock(&lock_) == EOWNERDEAD) pthread_mutex_consistent(&lock_);
 }
 
 HoldersLock::~HoldersLock() {
-  pthread_mutex_unlock(&state_.lock);
+  pthread_mutex_unlock(&lock_);
 }
 
 }  // namespace mova::vport

@@ -24,7 +24,12 @@ struct PortSettings {
   char device[64];      // the pseudo-terminal that stands in for it as a file
   char sim_keys[2048];  // the simulated programmer, in MOVA_PORT=sim: keys
   char trace[1024];     // a VCD file of what the port saw, or empty
+  char trace_name[1024];  // the same as the user named it, for messages
+  mode_t trace_mode;      // an older trace's permissions, or a new file's
+  dev_t device_number;  // the pseudo-terminal's, to know its descriptors after an exec
   bool virtual_clock;
+  std::uint64_t call_us;       // the least time between two modem-control calls' instants
+  std::uint64_t read_ns;       // what one clock read moves the virtual clock on
   std::uint64_t latency_ns;    // the cost of each modem-control call
   std::uint64_t unplug_after;  // the modem-control call that finds the adapter gone; 0: never
   // The clocks when mova-vport started: the virtual clock counts from here.
@@ -35,6 +40,12 @@ struct PortSettings {
 // At most this many processes may have the port open at once (only root can
 // open a port taken for exclusive use, as on a real port).
 inline constexpr int max_holders = 32;
+
+// The chip's memory, area after area, as many cells as the largest model has.
+inline constexpr std::size_t max_chip_cells = 2048;
+struct ChipCopy {
+  std::uint16_t cells[max_chip_cells];
+};
 
 struct SharedState {
   std::uint64_t magic;
@@ -55,30 +66,49 @@ struct SharedState {
   std::atomic<bool> strict_stopped;         // the first violation of a strict run stopped it
   std::atomic<std::int64_t> virtual_ns;     // the virtual clock since the start
   std::atomic<std::uint64_t> slept_ns;      // what sleeping calls asked for, virtual clock
+  std::atomic<std::uint64_t> opens;         // opens of the port that succeeded
+  std::atomic<std::uint64_t> pin_changes;   // lines that changed, each counted
+  std::atomic<bool> trace_failed;           // a process's trace was not written whole
+  std::atomic<bool> device_refusal_told;    // the note on a real port refused is given once
+
+  // The chip itself, which outlives every process that drives it: after each
+  // change of its memory the driving process writes it whole into the copy
+  // that is not current, then makes that one current, all under chip_lock.
+  // A process killed at any instant leaves the current copy whole, and
+  // mova-vport saves it to the image at the end. A process that finds the
+  // generation moved on (another process wrote) takes the current copy first.
+  pthread_mutex_t chip_lock;
+  std::uint32_t chip_cells;                  // cells in use, set by mova-vport
+  std::atomic<std::uint32_t> chip_current;   // 0 or 1
+  std::atomic<std::uint64_t> chip_generation;
+  std::atomic<bool> chip_used;               // some process started the programmer
+  ChipCopy chip_copies[2];
 };
 
 inline constexpr std::uint64_t state_magic = 0x6d6f7661'76706f72;  // "movavpor"
 
 // mova-vport's side: a new shared page with these settings, and its
-// descriptor (inherited by children, never 0-2). Null and errno set when it
-// cannot be made.
+// descriptor (never 0-2). Null and errno set when it cannot be made. The
+// command finds it by the path /proc/PID/fd/FD, which every process of the
+// command can open whatever descriptors it closed.
 SharedState* create_shared_state(const PortSettings& settings, int& fd);
 
-// The command's side: the page that MOVA_VPORT names, or null when the
-// variable is unset or names no such page.
+// The command's side: the page that MOVA_VPORT names (that path), or null
+// when the variable is unset or names no such page.
 SharedState* attach_shared_state();
 
 // Runs under the holders' lock; a holder that died holding it leaves it
 // consistent, as nothing in it is half-written for long.
 class HoldersLock {
  public:
-  explicit HoldersLock(SharedState& state);
+  explicit HoldersLock(SharedState& state) : HoldersLock(state.lock) {}
+  explicit HoldersLock(pthread_mutex_t& lock);
   ~HoldersLock();
   HoldersLock(const HoldersLock&) = delete;
   HoldersLock& operator=(const HoldersLock&) = delete;
 
  private:
-  SharedState& state_;
+  pthread_mutex_t& lock_;
 };
 
 }  // namespace mova::vport

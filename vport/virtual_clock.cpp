@@ -36,7 +36,7 @@ std::int64_t VirtualClock::start_ns(clockid_t id) const {
 }
 
 timespec VirtualClock::read(clockid_t id) {
-  return from_ns(start_ns(id) + state_.virtual_ns.fetch_add(read_step_ns));
+  return from_ns(start_ns(id) + state_.virtual_ns.fetch_add(static_cast<std::int64_t>(state_.settings.read_ns)));
 }
 
 void VirtualClock::sleep_for(std::int64_t ns) {

@@ -18,14 +18,15 @@ namespace mova::vport {
 
 class VirtualClock {
  public:
-  // One read of a clock takes this long: the resolution a polling wait gets.
-  static constexpr std::int64_t read_step_ns = 1'000;
+  // What one read of a clock takes unless --read-cost= says otherwise: the
+  // resolution a polling wait gets.
+  static constexpr std::int64_t default_read_ns = 1'000;
 
   explicit VirtualClock(SharedState& state) : state_(state) {}
 
   // The wall and monotonic clocks; not the CPU-time clocks.
   static bool covers(clockid_t id);
-  // The clock as a read sees it; the clock moves on by one step.
+  // The clock as a read sees it; the clock moves on by the cost of a read.
   timespec read(clockid_t id);
   // Nanoseconds since mova-vport started, without moving the clock.
   std::int64_t elapsed_ns() const { return state_.virtual_ns.load(); }

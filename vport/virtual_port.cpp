@@ -1,7 +1,10 @@
 #include "vport/virtual_port.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -11,7 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vport/next_libc.h"
 
@@ -20,6 +25,7 @@ namespace mova::vport {
 namespace {
 
 thread_local bool inside __attribute__((tls_model("initial-exec"))) = false;
+thread_local bool making_port __attribute__((tls_model("initial-exec"))) = false;
 
 // A break that a caller does not time itself: 0.25 s, as the kernel's.
 constexpr std::int64_t default_break_ns = 250'000'000;
@@ -42,6 +48,51 @@ int fail(int error) {
   return -1;
 }
 
+// The caller's int at this address, read and written as the kernel does:
+// an address that is not the caller's gives EFAULT, never a crash. The
+// kernel checks the first access to each page (a system call of its own);
+// a program passes the same variable call after call, so the page last
+// found good is used directly.
+constexpr std::uintptr_t page_size = 4096;
+
+thread_local std::uintptr_t readable_page __attribute__((tls_model("initial-exec"))) = 0;
+thread_local std::uintptr_t writable_page __attribute__((tls_model("initial-exec"))) = 0;
+
+// The page of an int that lies within one page, or 0.
+std::uintptr_t page_of(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t page = at & ~(page_size - 1);
+  return page != 0 && (at + sizeof(int) - 1) / page_size == at / page_size ? page : 0;
+}
+
+bool read_user_int(const void* address, int& value) {
+  const std::uintptr_t page = page_of(address);
+  if (page != 0 && page == readable_page) {
+    std::memcpy(&value, address, sizeof value);
+    return true;
+  }
+  iovec local{&value, sizeof value};
+  iovec remote{const_cast<void*>(address), sizeof value};
+  const bool read = ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) ==
+                    static_cast<ssize_t>(sizeof value);
+  if (read) readable_page = page;
+  return read;
+}
+
+bool write_user_int(void* address, int value) {
+  const std::uintptr_t page = page_of(address);
+  if (page != 0 && page == writable_page) {
+    std::memcpy(address, &value, sizeof value);
+    return true;
+  }
+  iovec local{&value, sizeof value};
+  iovec remote{address, sizeof value};
+  const bool written = ::process_vm_writev(::getpid(), &local, 1, &remote, 1, 0) ==
+                       static_cast<ssize_t>(sizeof value);
+  if (written) writable_page = page;
+  return written;
+}
+
 }  // namespace
 
 bool inside_library() {
@@ -59,10 +110,16 @@ InsideLibrary::~InsideLibrary() {
 VirtualPort* VirtualPort::get() {
   // Made once and kept to the end of the process, past every static
   // destructor that might still close the port.
+  // While it is made, the C library calls it makes itself (closedir's
+  // close) see no port rather than waiting for it.
+  if (making_port) return nullptr;
   static VirtualPort* const port = []() -> VirtualPort* {
     InsideLibrary library;
+    making_port = true;
     SharedState* state = attach_shared_state();
-    return state != nullptr ? new VirtualPort(*state) : nullptr;
+    VirtualPort* made = state != nullptr ? new VirtualPort(*state) : nullptr;
+    making_port = false;
+    return made;
   }();
   return port;
 }
@@ -71,7 +128,70 @@ VirtualPort::VirtualPort(SharedState& state)
     : state_(state),
       clock_(state),
       clock_ptr_(state.settings.virtual_clock ? &clock_ : nullptr),
-      lines_(state, clock_ptr_) {}
+      lines_(state, clock_ptr_) {
+  adopt_inherited();
+}
+
+// After an exec the descriptors stay open, the library's record of them
+// does not: a descriptor on the pseudo-terminal that stands in for the port
+// is the port again.
+void VirtualPort::adopt_inherited() {
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return;
+  std::vector<int> found;
+  while (const dirent* entry = ::readdir(folder)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (*end != '\0' || end == entry->d_name || fd == ::dirfd(folder) || fd >= tracked_fds) {
+      continue;
+    }
+    struct stat node {};
+    if (::fstat(static_cast<int>(fd), &node) == 0 && S_ISCHR(node.st_mode) &&
+        node.st_rdev == state_.settings.device_number) {
+      found.push_back(static_cast<int>(fd));
+    }
+  }
+  ::closedir(folder);
+  if (found.empty()) return;
+  std::lock_guard lock(mutex_);
+  termios settings{};
+  const bool speed_zero =
+      VPORT_NEXT(tcgetattr)(found.front(), &settings) == 0 && cfgetospeed(&settings) == B0;
+  lines_.start(speed_zero);
+  owner_ = ::getpid();
+  hold(true);
+  for (const int fd : found) mark(fd, true);
+}
+
+void VirtualPort::tell_once(std::atomic<bool>& told, const std::string& line) {
+  if (told.exchange(true)) return;
+  const std::string text = "mova-vport: " + line + "\n";
+  (void)!VPORT_NEXT(write)(STDERR_FILENO, text.data(), text.size());
+}
+
+int VirtualPort::refuse_real_port(const char* path) {
+  InsideLibrary library;
+  tell_once(state_.device_refusal_told,
+            std::string("refused to open ") + path +
+                ": a real serial or parallel port is never opened under mova-vport (EACCES); "
+                "the virtual port is " + state_.settings.path);
+  return fail(EACCES);
+}
+
+int VirtualPort::refuse_port_access(const char* call) {
+  InsideLibrary library;
+  tell_once(port_access_told_, std::string(call) +
+                                   ": direct I/O port access is refused under mova-vport (EPERM)");
+  return fail(EPERM);
+}
+
+int VirtualPort::answer_scheduling(const char* call) {
+  InsideLibrary library;
+  tell_once(scheduling_told_, std::string(call) +
+                                  ": a higher or real-time priority is answered without "
+                                  "reaching the kernel under mova-vport");
+  return 0;
+}
 
 bool VirtualPort::is_port_path(const char* path) const {
   return path != nullptr && std::strcmp(path, state_.settings.path) == 0;
@@ -141,6 +261,7 @@ int VirtualPort::open(int flags, mode_t mode) {
     VPORT_NEXT(close)(fd);
     return fail(EMFILE);
   }
+  state_.opens.fetch_add(1);
   if (fds_.empty()) {
     termios settings{};
     const bool speed_zero =
@@ -204,21 +325,21 @@ int VirtualPort::ioctl(int fd, unsigned long request, void* argument) {
   std::lock_guard lock(mutex_);
   // A hung-up tty answers every request with EIO.
   if (lines_.unplugged()) return fail(EIO);
-  int* bits = static_cast<int*>(argument);
   const auto number = static_cast<int>(reinterpret_cast<std::intptr_t>(argument));
   int error = 0;
+  int bits = 0;
   switch (request) {
     case TIOCMGET:
-      if (bits == nullptr) return fail(EFAULT);
-      error = lines_.get(*bits);
+      error = lines_.get(bits);
+      if (error == 0 && !write_user_int(argument, bits)) return fail(EFAULT);
       break;
     case TIOCMSET:
     case TIOCMBIS:
     case TIOCMBIC:
-      if (bits == nullptr) return fail(EFAULT);
-      error = request == TIOCMSET   ? lines_.set(*bits)
-              : request == TIOCMBIS ? lines_.raise(*bits)
-                                    : lines_.lower(*bits);
+      if (!read_user_int(argument, bits)) return fail(EFAULT);
+      error = request == TIOCMSET   ? lines_.set(bits)
+              : request == TIOCMBIS ? lines_.raise(bits)
+                                    : lines_.lower(bits);
       break;
     case TIOCSBRK:
     case TIOCCBRK:
@@ -238,9 +359,12 @@ int VirtualPort::ioctl(int fd, unsigned long request, void* argument) {
       break;
     }
     case TIOCGEXCL: {
-      if (bits == nullptr) return fail(EFAULT);
-      HoldersLock holders(state_);
-      *bits = state_.exclusive ? 1 : 0;
+      bool exclusive = false;
+      {
+        HoldersLock holders(state_);
+        exclusive = state_.exclusive;
+      }
+      if (!write_user_int(argument, exclusive ? 1 : 0)) return fail(EFAULT);
       break;
     }
     case TCSETS:

@@ -41,6 +41,12 @@ class VirtualPort {
 
   // Each returns what the C library call would, with errno set on failure.
   int open(int flags, mode_t mode);
+  // A real serial or parallel port is never opened: EACCES, and a note.
+  int refuse_real_port(const char* path);
+  // iopl, ioperm: EPERM; real-time scheduling: done without the kernel.
+  // Each kind told once on stderr.
+  int refuse_port_access(const char* call);
+  int answer_scheduling(const char* call);
   int close(int fd);
   // The descriptor is about to be replaced (dup2 over it): closed for the port.
   void forget(int fd);
@@ -57,6 +63,9 @@ class VirtualPort {
 
  private:
   void release(int fd);
+  // Descriptors of the port that this process had before its exec.
+  void adopt_inherited();
+  void tell_once(std::atomic<bool>& told, const std::string& line);
   void mark(int fd, bool port);
   void speed_check(int fd);
   bool exclusive_refused();
@@ -71,6 +80,8 @@ class VirtualPort {
   pid_t owner_ = 0;  // the process whose chip this is
   static constexpr int tracked_fds = 65536;
   std::array<std::atomic<std::uint64_t>, tracked_fds / 64> fd_bits_{};
+  std::atomic<bool> port_access_told_{false};
+  std::atomic<bool> scheduling_told_{false};
 };
 
 // True while this thread runs the library's own code: the calls it makes

@@ -1,6 +1,7 @@
 #include "vport/vport_options.h"
 
 #include <map>
+#include <span>
 
 namespace mova::vport {
 
@@ -32,21 +33,37 @@ bool plain_value(const std::string& name, const std::string& value, std::string&
   return true;
 }
 
+// The options that take no value; every other known one takes one.
+constexpr const char* flags[] = {"strict", "help", "version"};
+constexpr const char* valued[] = {"chip",         "image", "osccal",    "pulses",    "fail",
+                                  "latency",      "unplug-after", "clock", "call-cost",
+                                  "read-cost",    "trace", "path"};
+
+bool listed(const std::string& name, std::span<const char* const> names) {
+  for (const char* known : names) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
 bool take(const std::string& name, const std::string& value, bool has_value, VportOptions& options,
           std::string& error) {
-  const auto needs_value = [&] {
-    if (!has_value) error = "--" + name + " needs a value (--" + name + "=...)";
-    return has_value;
-  };
-  if (name == "strict" || name == "help") {
+  if (listed(name, flags)) {
     if (has_value) {
       error = "--" + name + " takes no value";
       return false;
     }
-    (name == "strict" ? options.strict : options.help) = true;
+    (name == "strict" ? options.strict : name == "help" ? options.help : options.version) = true;
     return true;
   }
-  if (!needs_value()) return false;
+  if (!listed(name, valued)) {
+    error = "unknown option --" + name;
+    return false;
+  }
+  if (!has_value) {
+    error = "--" + name + " needs a value (--" + name + "=...)";
+    return false;
+  }
   if (name == "chip") {
     if (!plain_value(name, value, error)) return false;
     options.chip = value;
@@ -71,6 +88,20 @@ bool take(const std::string& name, const std::string& value, bool has_value, Vpo
       return false;
     }
     options.unplug_after = *n;
+  } else if (name == "call-cost") {
+    const std::optional<std::uint64_t> us = parse_number(value, 0, 1'000'000);
+    if (!us) {
+      error = "--call-cost= takes microseconds from 0 to 1000000";
+      return false;
+    }
+    options.call_us = *us;
+  } else if (name == "read-cost") {
+    const std::optional<std::uint64_t> ns = parse_number(value, 0, 1'000'000'000);
+    if (!ns) {
+      error = "--read-cost= takes nanoseconds from 0 to 1000000000";
+      return false;
+    }
+    options.read_ns = *ns;
   } else if (name == "clock") {
     if (value != "wall" && value != "virtual") {
       error = "--clock= takes wall or virtual";
@@ -89,9 +120,6 @@ bool take(const std::string& name, const std::string& value, bool has_value, Vpo
       return false;
     }
     options.path = value;
-  } else {
-    error = "unknown option --" + name;
-    return false;
   }
   return true;
 }
@@ -109,6 +137,10 @@ std::optional<VportOptions> parse_vport_options(const std::vector<std::string>& 
       ++i;
       break;
     }
+    if (arg == "-h") {
+      options.help = true;
+      continue;
+    }
     if (arg.rfind("--", 0) != 0) break;
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
@@ -121,19 +153,19 @@ std::optional<VportOptions> parse_vport_options(const std::vector<std::string>& 
     if (!take(name, value, eq != std::string::npos, options, error)) return std::nullopt;
   }
   options.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-  if (options.command.empty() && !options.help) {
+  if (options.command.empty() && !options.help && !options.version) {
     error = "no command to run with the virtual port";
     return std::nullopt;
   }
   return options;
 }
 
-std::string sim_keys(const VportOptions& options) {
+std::string sim_keys(const VportOptions& options, bool with_image) {
   std::string keys = "chip=" + options.chip;
   const auto add = [&keys](const char* key, const std::optional<std::string>& value) {
     if (value) keys += std::string(",") + key + "=" + *value;
   };
-  add("image", options.image);
+  if (with_image) add("image", options.image);
   add("osccal", options.osccal);
   add("pulses", options.pulses);
   add("fail", options.fail);
@@ -162,14 +194,20 @@ std::string vport_usage() {
          "                     with EIO, as when an adapter is pulled out\n"
          "  --clock=wall       line changes happen on the monotonic clock (default)\n"
          "  --clock=virtual    clock reads and sleeps move a virtual clock instead\n"
+         "  --call-cost=US     the least time between two modem-control calls\n"
+         "                     (default 1; 0 lets two calls share an instant)\n"
+         "  --read-cost=NS     what each clock read takes on the virtual clock\n"
+         "                     (default 1000; 0: reading the clock takes no time)\n"
          "  --trace=FILE       record what the lines did as a VCD file\n"
          "  --path=PATH        the port's path, which must name no file\n"
          "                     (default /dev/ttyMOVA0)\n"
+         "  -h, --help         this text;  --version  the version\n"
          "At the end one line on stderr tells the modem-control calls, the line\n"
          "changes and reads, the time the port was open and the protocol violations.\n"
-         "Exit status: COMMAND's (128+N when signal N ended it), 4 when --strict\n"
-         "stopped the port, 2 for a wrong command line, 3 when the port cannot be\n"
-         "made, 126 or 127 when COMMAND cannot be run.\n";
+         "Exit status: COMMAND's (128+N when signal N ended it), at least 3 when the\n"
+         "chip image or the trace could not be saved, 4 when --strict stopped the\n"
+         "port, 2 for a wrong command line, 3 when the port cannot be made, 126 or\n"
+         "127 when COMMAND cannot be run.\n";
 }
 
 }  // namespace mova::vport

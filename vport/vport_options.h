@@ -22,9 +22,12 @@ struct VportOptions {
   std::uint64_t latency_us = 0;
   std::uint64_t unplug_after = 0;  // 0: never
   bool virtual_clock = false;
+  std::uint64_t call_us = 1;     // the least time between two modem-control calls' instants
+  std::uint64_t read_ns = 1000;  // what one clock read takes on the virtual clock
   std::optional<std::string> trace;
   std::string path = default_port_path;
   bool help = false;
+  bool version = false;
   std::vector<std::string> command;
 };
 
@@ -32,8 +35,9 @@ struct VportOptions {
 std::optional<VportOptions> parse_vport_options(const std::vector<std::string>& args,
                                                 std::string& error);
 
-// The simulator keys the chip options give, as after MOVA_PORT=sim:.
-std::string sim_keys(const VportOptions& options);
+// The simulator keys the chip options give, as after MOVA_PORT=sim:, with
+// the image's or without.
+std::string sim_keys(const VportOptions& options, bool with_image);
 
 std::string vport_usage();
 

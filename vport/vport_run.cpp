@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -14,15 +14,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/replacing_file.h"
+#include "core/trace_name.h"
+#include "sim/image_file.h"
+#include "sim/image_hex.h"
 #include "core/stderr_line.h"
 #include "vport/library_path.h"
+#include "vport/real_ports.h"
 #include "vport/run_summary.h"
+#include "vport/shared_chip.h"
 #include "vport/shared_state.h"
 #include "vport/sim_programmer.h"
 
@@ -32,8 +36,6 @@ namespace mova::vport {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int status_usage = 2;
 constexpr int status_port = 3;
 constexpr int status_protocol = 4;
@@ -41,24 +43,58 @@ constexpr int status_protocol = 4;
 volatile sig_atomic_t command_pid = 0;
 
 // A signal sent to mova-vport goes on to the command. One from the terminal
-// (Ctrl-C, Ctrl-\) has reached the command's process group already.
+// (Ctrl-C, Ctrl-\, Ctrl-Z) has reached the command's process group already.
 extern "C" void pass_on(int signal_number, siginfo_t* info, void*) {
   const bool from_terminal = info != nullptr && info->si_code > 0;
   if (command_pid > 0 && !from_terminal) ::kill(command_pid, signal_number);
 }
 
-constexpr int passed_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// Only wakes the wait for the command.
+extern "C" void child_changed(int) {}
 
-void pass_signals_on() {
+constexpr int passed_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGUSR1, SIGUSR2};
+
+// What mova-vport found at its start, given back to the command: a signal
+// ignored by whoever started mova-vport (nohup, trap '' TERM) stays ignored.
+struct StartSignals {
+  struct sigaction passed[std::size(passed_signals)];
+  struct sigaction pipe;
+  sigset_t mask;
+};
+
+StartSignals take_signals() {
+  StartSignals start{};
   struct sigaction action {};
   action.sa_sigaction = pass_on;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (const int signal_number : passed_signals) ::sigaction(signal_number, &action, nullptr);
+  for (std::size_t i = 0; i < std::size(passed_signals); ++i) {
+    ::sigaction(passed_signals[i], nullptr, &start.passed[i]);
+    if (start.passed[i].sa_handler != SIG_IGN) ::sigaction(passed_signals[i], &action, nullptr);
+  }
+  // A closed pipe on stderr must not end mova-vport before it has told the
+  // command's status.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &start.pipe);
+  struct sigaction changed {};
+  changed.sa_handler = child_changed;
+  sigemptyset(&changed.sa_mask);
+  ::sigaction(SIGCHLD, &changed, nullptr);
+  sigset_t child;
+  sigemptyset(&child);
+  sigaddset(&child, SIGCHLD);
+  ::sigprocmask(SIG_BLOCK, &child, &start.mask);
+  return start;
 }
 
-void restore_signals() {
-  for (const int signal_number : passed_signals) ::signal(signal_number, SIG_DFL);
+void give_signals_back(const StartSignals& start) {
+  for (std::size_t i = 0; i < std::size(passed_signals); ++i) {
+    ::sigaction(passed_signals[i], &start.passed[i], nullptr);
+  }
+  ::sigaction(SIGPIPE, &start.pipe, nullptr);
+  ::signal(SIGCHLD, SIG_DFL);
+  ::sigprocmask(SIG_SETMASK, &start.mask, nullptr);
 }
 
 int refuse(int status, const std::string& why) {
@@ -79,32 +115,6 @@ bool copy_text(char (&field)[N], const std::string& text) {
   return true;
 }
 
-// The directory of the chip that lives as long as the run, when no image
-// file keeps it; removed with everything in it at the end.
-class ScratchChip {
- public:
-  ScratchChip() = default;
-  ~ScratchChip() {
-    std::error_code error;
-    if (!directory_.empty()) fs::remove_all(directory_, error);
-  }
-  ScratchChip(const ScratchChip&) = delete;
-  ScratchChip& operator=(const ScratchChip&) = delete;
-
-  std::string make(std::string& why) {
-    std::string pattern = (fs::temp_directory_path() / "mova-vport-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      why = std::string("cannot make a directory for the chip: ") + std::strerror(errno);
-      return {};
-    }
-    directory_ = pattern;
-    return (directory_ / "chip.hex").string();
-  }
-
- private:
-  fs::path directory_;
-};
-
 // The pseudo-terminal whose slave side stands in for the port as a file.
 // mova-vport keeps the slave open too, so the master never sees a hang-up,
 // and reads and drops whatever the command writes to it.
@@ -112,6 +122,7 @@ struct Pty {
   int master = -1;
   int slave = -1;
   std::string device;
+  dev_t number = 0;
 
   bool open(std::string& why) {
     master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -123,10 +134,12 @@ struct Pty {
     }
     device = name;
     slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) {
+    struct stat node {};
+    if (slave < 0 || ::fstat(slave, &node) != 0) {
       why = "cannot open " + device + ": " + std::strerror(errno);
       return false;
     }
+    number = node.st_rdev;
     // A serial port's usual speed; the programs change it anyway.
     termios settings{};
     if (::tcgetattr(slave, &settings) == 0) {
@@ -147,7 +160,8 @@ struct Pty {
   }
 };
 
-std::vector<std::string> command_environment(const std::string& library, int state_fd,
+std::vector<std::string> command_environment(const std::string& library,
+                                             const std::string& state_path,
                                              const std::string& port_path) {
   std::string preload = library;
 #ifdef MOVA_VPORT_PRELOAD_FIRST
@@ -169,14 +183,19 @@ std::vector<std::string> command_environment(const std::string& library, int sta
     environment.push_back(text);
   }
   environment.push_back("LD_PRELOAD=" + preload);
-  environment.push_back(std::string(state_variable) + "=" + std::to_string(state_fd));
+  environment.push_back(std::string(state_variable) + "=" + state_path);
   if (!has_port) environment.push_back("MOVA_PORT=tty:" + port_path);
   return environment;
 }
 
 [[noreturn]] void run_command(const std::vector<std::string>& command,
-                              std::vector<std::string>& environment) {
-  restore_signals();
+                              std::vector<std::string>& environment, const StartSignals& start,
+                              pid_t parent) {
+  give_signals_back(start);
+  // mova-vport gone, the port is gone: the command hears it as a terminal's
+  // hang-up, at once.
+  ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+  if (::getppid() != parent) ::raise(SIGHUP);
   std::vector<char*> argv;
   for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -189,60 +208,148 @@ std::vector<std::string> command_environment(const std::string& library, int sta
   ::_exit(error == ENOENT ? 127 : 126);
 }
 
-// Waits for the command's end, reading away what it writes to the port.
-int wait_for(pid_t pid, const Pty& pty) {
-  const int pid_fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+// Waits for the command's end, reading away what it writes to the port. A
+// command that stops (Ctrl-Z, SIGSTOP) stops mova-vport with it, so that
+// the shell sees the whole job stopped; whatever continues mova-vport
+// continues the command too.
+int wait_for(pid_t pid, const Pty& pty, const StartSignals& start) {
+  sigset_t waiting = start.mask;
+  sigdelset(&waiting, SIGCHLD);
   for (;;) {
-    pollfd watched[2] = {{pty.master, POLLIN, 0}, {pid_fd, POLLIN, 0}};
-    ::poll(watched, pid_fd >= 0 ? 2 : 1, pid_fd >= 0 ? -1 : 20);
+    pollfd watched{pty.master, POLLIN, 0};
+    ::ppoll(&watched, 1, nullptr, &waiting);
     pty.drain();
     int status = 0;
-    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-    if (ended == pid || (ended < 0 && errno != EINTR)) {
-      if (pid_fd >= 0) ::close(pid_fd);
-      if (ended < 0) return 1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (ended < 0 && errno != EINTR) return 1;
+    if (ended != pid) continue;
+    if (WIFSTOPPED(status)) {
+      ::raise(SIGSTOP);
+      ::kill(pid, SIGCONT);
+      continue;
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 }
+
+// The name as the command finds it wherever it changes directory.
+std::optional<std::string> absolute(const std::string& name, std::string& why) {
+  if (!name.empty() && name[0] == '/') return name;
+  char* here = ::getcwd(nullptr, 0);
+  if (here == nullptr) {
+    why = "the current directory cannot be found (" + std::string(std::strerror(errno)) +
+          "), and a relative name needs it";
+    return std::nullopt;
+  }
+  std::string path = here;
+  std::free(here);
+  return (path == "/" ? path : path + "/") + name;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The chip image: held locked from the start when the file exists, made only
+// when the chip was used, and written from the shared chip at the end.
+class ImageKeeper {
+ public:
+  // Nothing held, and why, when the image cannot be used.
+  bool start(const std::string& keys_with_image, const std::string& path, std::string& why) {
+    path_ = path;
+    keys_ = keys_with_image;
+    if (exists(path)) {
+      held_ = make_sim_programmer(keys_with_image, why);
+      return held_.backend != nullptr;
+    }
+    // A new image is made beside where it will be; a directory that takes no
+    // new file is found now, before the command starts.
+    ReplacingFile probe;
+    if (!probe.open(path, new_file_mode())) {
+      why = "the chip image " + path + " cannot be created: " + std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+  std::vector<sim::MemoryArea> memory() {
+    return held_.programmer != nullptr ? held_.programmer->memory()
+                                       : std::vector<sim::MemoryArea>{};
+  }
+  // The shared chip into the image. False when it could not be saved, after
+  // a line on stderr that tells what the image holds.
+  bool save(SharedState& state, SimProgrammer& blank) {
+    if (!held_.backend) {
+      // The file did not exist: it is made with the chip's contents at once.
+      const std::vector<sim::MemoryArea> areas = blank.programmer->memory();
+      take_shared_chip(state, areas);
+      std::string why;
+      const std::unique_ptr<sim::ImageFile> made =
+          sim::ImageFile::open(path_, sim::format_image_hex(areas), why);
+      if (made) return true;
+      say_on_stderr("mova-vport", "the simulated chip was not saved: the chip image " + path_ +
+                                      " " + why + "; nothing was written there");
+      return false;
+    }
+    take_shared_chip(state, held_.programmer->memory());
+    return held_.backend->close();
+  }
+
+ private:
+  std::string path_;
+  std::string keys_;
+  SimProgrammer held_;
+};
 
 }  // namespace
 
 int run_with_virtual_port(const VportOptions& options) {
   struct stat existing {};
-  if (::lstat(options.path.c_str(), &existing) == 0) {
+  if (::lstat(options.path.c_str(), &existing) == 0 && !names_real_port(options.path.c_str())) {
     return refuse(status_usage, "--path=" + options.path +
                                     " names a file that exists; the virtual port must name none");
+  }
+  std::string why;
+  if (options.image && options.chip == "none") {
+    return refuse(status_usage, "image= needs a chip in the socket, not chip=none");
+  }
+  // The chip's keys, checked as a command line: every fault in them is the user's.
+  const std::string keys = sim_keys(options, false);
+  SimProgrammer blank = make_sim_programmer(keys, why);
+  if (!blank.backend) return refuse(status_usage, why);
+  if (cell_count(blank.programmer->memory()) > max_chip_cells) {
+    return refuse(status_port, "the chip has more cells than the virtual port can share");
+  }
+  std::string image_path;
+  if (options.image) {
+    const std::optional<std::string> path = absolute(*options.image, why);
+    if (!path) return refuse(status_usage, "--image=" + *options.image + ": " + why);
+    image_path = *path;
+  }
+  std::string trace;
+  mode_t trace_mode = 0;
+  if (options.trace) {
+    const std::optional<std::string> path = absolute(*options.trace, why);
+    if (!path) return refuse(status_usage, "--trace=" + *options.trace + ": " + why);
+    trace = *path;
+    std::vector<BackendFile> chip_files;
+    if (options.image) chip_files.push_back({"the chip image", image_path});
+    if (!check_trace_name(trace, chip_files, {}, trace_mode, why)) {
+      return refuse(status_usage, "--trace=" + *options.trace + " " + why);
+    }
   }
   const std::string library = preload_library_path();
   if (library.empty()) {
     return refuse(status_port, std::string("cannot find ") + library_name +
                                    " beside the program or in ../lib/mova");
   }
-
-  VportOptions chip = options;
-  ScratchChip scratch;
-  std::string why;
-  if (chip.image) {
-    chip.image = fs::absolute(*chip.image).lexically_normal().string();
-  } else if (chip.chip != "none") {
-    chip.image = scratch.make(why);
-    if (chip.image->empty()) return refuse(status_port, why);
+  ImageKeeper image;
+  if (options.image && !image.start(sim_keys(options, true), *options.image, why)) {
+    return refuse(status_port, why);
   }
-  const std::string keys = sim_keys(chip);
-  {
-    // The keys and the image are checked before the command starts, by
-    // building the programmer once.
-    SimProgrammer check = make_sim_programmer(keys, why);
-    if (!check.backend) return refuse(status_port, why);
-  }
-
-  PortSettings settings{};
-  std::string trace;
-  if (options.trace) {
-    trace = fs::absolute(*options.trace).lexically_normal().string();
+  if (!trace.empty()) {
     ReplacingFile file;
-    if (!file.open(trace, new_file_mode())) {
+    if (!file.open(trace, trace_mode)) {
       return refuse(status_port, "--trace=" + *options.trace +
                                      ": cannot create the trace file: " + std::strerror(errno));
     }
@@ -250,13 +357,19 @@ int run_with_virtual_port(const VportOptions& options) {
   }
   Pty pty;
   if (!pty.open(why)) return refuse(status_port, why);
+  PortSettings settings{};
   if (!copy_text(settings.path, options.path) || !copy_text(settings.device, pty.device) ||
-      !copy_text(settings.sim_keys, keys) || !copy_text(settings.trace, trace)) {
+      !copy_text(settings.sim_keys, keys) || !copy_text(settings.trace, trace) ||
+      !copy_text(settings.trace_name, options.trace.value_or(""))) {
     return refuse(status_usage, "a path or the chip options are too long");
   }
+  settings.device_number = pty.number;
+  settings.trace_mode = trace_mode;
   settings.virtual_clock = options.virtual_clock;
   settings.latency_ns = options.latency_us * 1000;
   settings.unplug_after = options.unplug_after;
+  settings.call_us = options.call_us;
+  settings.read_ns = options.read_ns;
   settings.monotonic_start_ns = clock_ns(CLOCK_MONOTONIC);
   settings.realtime_start_ns = clock_ns(CLOCK_REALTIME);
   int state_fd = -1;
@@ -265,18 +378,33 @@ int run_with_virtual_port(const VportOptions& options) {
     return refuse(status_port,
                   std::string("cannot share the port's state: ") + std::strerror(errno));
   }
+  const std::vector<sim::MemoryArea> held = image.memory();
+  start_shared_chip(*state, held.empty() ? blank.programmer->memory() : held);
 
-  std::vector<std::string> environment = command_environment(library, state_fd, options.path);
-  pass_signals_on();
+  const std::string own_port = "tty:" + options.path;
+  if (const char* port = std::getenv("MOVA_PORT"); port != nullptr && own_port != port) {
+    say_on_stderr("mova-vport", "note: MOVA_PORT=" + std::string(port) +
+                                    " is kept, so movaf84 and mova509 use that and not the "
+                                    "virtual port (MOVA_PORT=" + own_port + ")");
+  }
+  const std::string state_path =
+      "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(state_fd);
+  std::vector<std::string> environment = command_environment(library, state_path, options.path);
+  const StartSignals start = take_signals();
   std::fflush(nullptr);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return refuse(status_port, std::string("cannot start: ") + std::strerror(errno));
-  if (pid == 0) run_command(options.command, environment);
+  if (pid == 0) run_command(options.command, environment, start, parent);
   command_pid = pid;
-  int status = wait_for(pid, pty);
+  int status = wait_for(pid, pty, start);
   command_pid = 0;
+  bool saved = !state->trace_failed.load();
+  if (options.image && state->chip_used.load() && !image.save(*state, blank)) saved = false;
   std::fprintf(stderr, "%s\n", summary_line(*state).c_str());
+  std::fflush(stderr);
   if (state->strict_stopped.load()) status = status_protocol;
+  if (!saved && status < status_port) status = status_port;
   return status;
 }
 

@@ -141,8 +141,8 @@ TEST(EverydayUse, ChipImageInADirectoryWithoutWriteAccessIsRefusedAtStart) {
 }
 
 // A special file a row puts in its folder before the run, under the name
-// the trace is given.
-enum class Node { none, full_device, fifo };
+// the trace is given, or a regular file that holds no trace.
+enum class Node { none, full_device, fifo, text };
 
 struct TraceRefusal {
   const char* name;
@@ -160,12 +160,13 @@ TEST_P(TraceNameThatWouldReplaceAnotherFile, IsRefused) {
   const TraceRefusal& c = GetParam();
   Bench dir;
   std::vector<std::string> files_after = {"chip.hex", "mova.ini", "small.hex"};
-  if (c.node != Node::none) {
+  if (c.node == Node::text) dir.write(c.trace, "notes\n");
+  if (c.node != Node::none && c.node != Node::text) {
     const std::string why = c.node == Node::full_device ? make_full_device(dir.file(c.trace))
                                                         : make_fifo(dir.file(c.trace));
     if (!why.empty()) GTEST_SKIP() << "the row needs its own node: " << why;
-    files_after.push_back(c.trace);
   }
+  if (c.node != Node::none) files_after.push_back(c.trace);
   const std::string image = dir.read("chip.hex");
   const RunResult r =
       dir.run(movaf84(c.args, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", c.trace}}, "1\n"));
@@ -178,7 +179,10 @@ TEST_P(TraceNameThatWouldReplaceAnotherFile, IsRefused) {
   EXPECT_EQ(dir.read("mova.ini"), "100\r\n");
   EXPECT_EQ(dir.read("chip.hex"), image);
   EXPECT_EQ(dir.files(), with(files_after));
-  if (c.node != Node::none) {
+  if (c.node == Node::text) {
+    EXPECT_EQ(dir.read(c.trace), "notes\n");
+  }
+  if (c.node != Node::none && c.node != Node::text) {
     struct stat node {};
     ASSERT_EQ(::lstat(dir.file(c.trace).c_str(), &node), 0);
     EXPECT_EQ(node.st_mode & S_IFMT, c.node == Node::full_device ? S_IFCHR : S_IFIFO);
@@ -196,6 +200,8 @@ const TraceRefusal trace_refusals[] = {
     {"device", {"small"}, "full", not_regular, Node::full_device},
     {"fifo", {"small"}, "pipe", not_regular, Node::fifo},
     {"directory", {"small"}, ".", not_regular},
+    {"no_trace", {"small"}, "notes.txt",
+     "is a file that holds no trace; a trace only ever replaces an older trace", Node::text},
 };
 INSTANTIATE_TEST_SUITE_P(EverydayUse, TraceNameThatWouldReplaceAnotherFile,
                          testing::ValuesIn(trace_refusals), CaseName());
@@ -215,13 +221,13 @@ TEST(EverydayUse, TraceNamedLikeANewImageIsRefusedBeforeTheImageIsMade) {
 // outright leaves the old one.
 TEST(EverydayUse, ExistingTraceIsReplacedOnlyByACompleteOne) {
   Bench dir;
-  dir.write("trace.vcd", "an older trace\n");
+  dir.write("trace.vcd", "$comment an older trace $end\n");
   RunSpec spec = movaf84({"small"}, {{"MOVA_PORT", realtime_port}, {"MOVA_TRACE", "trace.vcd"}}, "1\n");
   spec.signal = SIGKILL;
   spec.signal_after_output = "プログラムコード書き込み";
   spec.signal_after_ms = 50;
   EXPECT_EQ(dir.run(spec).status, 128 + SIGKILL);
-  EXPECT_EQ(dir.read("trace.vcd"), "an older trace\n");
+  EXPECT_EQ(dir.read("trace.vcd"), "$comment an older trace $end\n");
 
   const RunResult r =
       dir.run(movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}}));
@@ -244,7 +250,7 @@ TEST(EverydayUse, TraceKeepsTheModeOfTheFileItReplaces) {
                        Row{"new", -1, 0644}}) {
     Bench dir;
     if (c.old_mode >= 0) {
-      dir.write("trace.vcd", "an older trace\n");
+      dir.write("trace.vcd", "$comment an older trace $end\n");
       ASSERT_EQ(::chmod(dir.file("trace.vcd").c_str(), static_cast<mode_t>(c.old_mode)), 0);
     }
     RunSpec spec = movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}});
@@ -255,7 +261,7 @@ TEST(EverydayUse, TraceKeepsTheModeOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("trace.vcd").c_str(), &st), 0) << c.name;
     EXPECT_EQ(st.st_mode & 07777, c.mode_after) << c.name;
-    EXPECT_NE(dir.read("trace.vcd"), "an older trace\n") << c.name;
+    EXPECT_NE(dir.read("trace.vcd"), "$comment an older trace $end\n") << c.name;
   }
 }
 

@@ -26,8 +26,9 @@ TEST(VportClock, SleepsAndPollingWaitsPassAtOnceOnTheVirtualClock) {
                     "poll:125: 0\nuntil:3000000: 0\nwait:1000: ok\nelapsed: 3001001\n");
   expect_timed_text(
       r.err,
-      "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us with the port "
-      "open, 0 protocol violations, virtual clock (sleeps asked for 2999998 us)\n");
+      "mova-vport: 0 modem-control calls, 0 line changes (by 0 calls), 0 line reads, 0 us with "
+      "the port open, 0 protocol violations, virtual clock (sleeps asked for 2999998 us); the "
+      "command never opened the port\n");
   EXPECT_LT(seconds, 2.5) << "three seconds of sleeping passed at once";
 }
 

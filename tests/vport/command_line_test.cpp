@@ -76,27 +76,29 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "mova-vport: --image=a,b.hex: a comma cannot be passed on to the simulator "
                     "(mova-vport --help lists the options)\n"},
-        // The simulator's own checks of its keys, before the command starts.
+        // The simulator's own checks of its keys, before the command starts: faults of
+        // the command line too.
         RefusalCase{"chip",
                     {"--chip=pic16f628", "true"},
-                    3,
+                    2,
                     "mova-vport: chip= takes one of: pic16f84, pic16f84a, pic16c84, pic12c508, "
                     "pic12c509, none\n"},
         RefusalCase{"image_without_chip",
                     {"--image=chip.hex", "true"},
-                    3,
+                    2,
                     "mova-vport: image= needs a chip in the socket, not chip=none\n"},
         RefusalCase{"osccal_on_a_14_bit_chip",
                     {"--chip=pic16f84", "--osccal=0xC40", "true"},
-                    3,
+                    2,
                     "mova-vport: osccal= is for the 12-bit models (pic12c508, pic12c509), not "
                     "the pic16f84\n"},
         RefusalCase{"command_not_found",
                     {"--", "/nonexistent/program"},
                     127,
                     "mova-vport: cannot run /nonexistent/program: No such file or directory\n"
-                    "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us with "
-                    "the port open, 0 protocol violations\n"}),
+                    "mova-vport: 0 modem-control calls, 0 line changes (by 0 calls), 0 line "
+                    "reads, 0 us with the port open, 0 protocol violations; the command never "
+                    "opened the port\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Vport, HelpListsTheOptions) {

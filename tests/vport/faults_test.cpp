@@ -28,8 +28,8 @@ TEST(VportFaults, AdapterPulledOutInTheProgramPass) {
       r.err,
       "movaf84: the serial port /dev/ttyMOVA0 failed (TIOCMGET: Input/output error); the "
       "run is stopped\n"
-      "mova-vport: 50221 modem-control calls, 46052 line changes, 4167 line reads, 4541248 "
-      "us with the port open, 0 protocol violations, virtual clock (sleeps asked for 3980862 us), "
+      "mova-vport: 50221 modem-control calls, 50128 line changes (by 46052 calls), 4167 line "
+      "reads, 4541248 us with the port open, 0 protocol violations, virtual clock (sleeps asked for 3980862 us), "
       "unplugged at call 50221\n");
   const std::string shown = "[ 0128H ]\r\n";
   EXPECT_TRUE(r.out.ends_with(shown)) << "the last word the program pass began";
@@ -90,7 +90,7 @@ TEST(VportFaults, SetupAndHoldViolationStopsAStrictPort) {
       "a command (setup and hold time 100 ns each)\n"
       "mova-vport: --strict: the port stops at the first protocol violation; every later "
       "modem-control call fails (EIO)\n"
-      "mova-vport: 5 modem-control calls, 4 line changes, 0 line reads, 114 us with the "
+      "mova-vport: 5 modem-control calls, 8 line changes (by 4 calls), 0 line reads, 114 us with the "
       "port open, 1 protocol violation, virtual clock (sleeps asked for 0 us), stopped by "
       "--strict\n");
 }
@@ -116,7 +116,7 @@ TEST(VportFaults, UnimplementedCommandIsANoteOncePerCode) {
   expect_timed_text(
       r.err,
       "sim: note at 146 us: the pic16f84 does not implement command 0x18 and ignores it\n"
-      "mova-vport: 50 modem-control calls, 34 line changes, 0 line reads, 218 us with the "
+      "mova-vport: 50 modem-control calls, 36 line changes (by 34 calls), 0 line reads, 218 us with the "
       "port open, 0 protocol violations, virtual clock (sleeps asked for 0 us)\n");
 }
 

@@ -25,7 +25,23 @@
 //                   later one says "together" when both have moved as far
 //                   since (within 1 ms)
 //   run:COMMAND     system(COMMAND), its exit status
+//   fd:N            take descriptor N (one inherited) as the last one
+//   closefds        close every descriptor above 2, as close_fds=True does
+//   openpath:PATH   open(PATH, O_RDWR | O_NOCTTY | O_NONBLOCK), closed again
+//   badget badset   TIOCMGET, TIOCMSET with an address that is not the caller's
+//   iopl ioperm fifo nice   iopl(3), ioperm(0x378, 3, 1), SCHED_FIFO, setpriority(-20)
+//   ignored:SIG     whether signal SIG (HUP, TERM, INT) is ignored
+//   enter cmd:N load:V fetch leave   the chips' serial programming by hand:
+//                   Vpp on with the lines low, a 6-bit command, a data frame
+//                   written or read (its 14 bits), Vpp and the lines off
+//   fork            the steps after it run in a child; the parent waits and ends
+//   stop            raise(SIGSTOP)
+//   end:HOW         end now: exit, _exit, or raise TERM, INT, KILL
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/io.h>
+#include <sys/resource.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -80,6 +96,56 @@ std::string names_of(int bits) {
 
 std::int64_t number_after(const std::string& step) {
   return std::atoll(step.substr(step.find(':') + 1).c_str());
+}
+
+int signal_named(const std::string& name) {
+  return name == "HUP" ? SIGHUP : name == "TERM" ? SIGTERM : name == "INT" ? SIGINT : SIGKILL;
+}
+
+// The programmer circuit: RTS clock, DTR data; a bit is set up with the
+// rising clock edge and latched on the falling one, 2 us apart.
+void spin_us(std::int64_t us) {
+  const std::int64_t until = now_ns() + us * 1000;
+  while (now_ns() < until) {
+  }
+}
+
+bool clock_bit(int fd, bool bit) {
+  int bits = TIOCM_RTS | (bit ? TIOCM_DTR : 0);
+  if (ioctl(fd, TIOCMSET, &bits) != 0) return false;
+  spin_us(2);
+  bits = bit ? TIOCM_DTR : 0;
+  if (ioctl(fd, TIOCMSET, &bits) != 0) return false;
+  spin_us(2);
+  return true;
+}
+
+bool send_bits(int fd, unsigned value, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!clock_bit(fd, ((value >> i) & 1) != 0)) return false;
+  }
+  spin_us(2);
+  return true;
+}
+
+// A read frame: DTR held high, so that the line reads what the chip drives,
+// sampled while the clock is high.
+int fetch_word(int fd) {
+  unsigned word = 0;
+  for (int i = 0; i < 16; ++i) {
+    int bits = TIOCM_RTS | TIOCM_DTR;
+    if (ioctl(fd, TIOCMSET, &bits) != 0) return -1;
+    spin_us(2);
+    if (ioctl(fd, TIOCMGET, &bits) != 0) return -1;
+    if (i >= 1 && i <= 14 && (bits & TIOCM_CTS) != 0) word |= 1u << (i - 1);
+    bits = TIOCM_DTR;
+    if (ioctl(fd, TIOCMSET, &bits) != 0) return -1;
+    spin_us(2);
+  }
+  int low = 0;
+  ioctl(fd, TIOCMSET, &low);
+  spin_us(2);
+  return static_cast<int>(word);
 }
 
 std::string set_speed(int fd, const std::string& arg) {
@@ -199,6 +265,77 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       const int status = std::system(arg.c_str());
       said = WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "signal";
+    } else if (op == "fd") {
+      fds.push_back(static_cast<int>(number_after(step)));
+      said = "ok";
+    } else if (op == "closefds") {
+      for (int other = 3; other < 1024; ++other) close(other);
+      fds.clear();
+      said = "ok";
+    } else if (op == "openpath") {
+      const int opened = open(arg.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      said = result(opened);
+      if (opened >= 0) close(opened);
+    } else if (op == "badget" || op == "badset") {
+      void* not_ours = reinterpret_cast<void*>(8);
+      said = result(ioctl(fd, op == "badget" ? TIOCMGET : TIOCMSET, not_ours));
+    } else if (op == "iopl") {
+      said = result(iopl(3));
+    } else if (op == "ioperm") {
+      said = result(ioperm(0x378, 3, 1));
+    } else if (op == "fifo") {
+      sched_param param{};
+      param.sched_priority = 1;
+      said = result(sched_setscheduler(0, SCHED_FIFO, &param));
+    } else if (op == "nice") {
+      said = result(setpriority(PRIO_PROCESS, 0, -20));
+    } else if (op == "ignored") {
+      struct sigaction action {};
+      sigaction(signal_named(arg), nullptr, &action);
+      said = action.sa_handler == SIG_IGN ? "yes" : "no";
+    } else if (op == "enter") {
+      int low = 0;
+      said = result(ioctl(fd, TIOCMSET, &low));
+      spin_us(10);
+      if (said == "ok") said = result(ioctl(fd, TIOCSBRK));
+      spin_us(10);
+    } else if (op == "cmd") {
+      said = send_bits(fd, static_cast<unsigned>(std::stoul(arg, nullptr, 0)), 6) ? "ok" : result(-1);
+    } else if (op == "load") {
+      const unsigned value = static_cast<unsigned>(std::stoul(arg, nullptr, 0)) & 0x3FFF;
+      said = send_bits(fd, value << 1, 16) ? "ok" : result(-1);
+    } else if (op == "fetch") {
+      const int word = fetch_word(fd);
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
+      said = word >= 0 ? text : result(-1);
+    } else if (op == "leave") {
+      int low = 0;
+      said = result(ioctl(fd, TIOCCBRK));
+      ioctl(fd, TIOCMSET, &low);
+    } else if (op == "fork") {
+      std::fflush(stdout);
+      const pid_t child = fork();
+      if (child > 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::printf("fork: the child ended\n");
+        return 0;
+      }
+      said = child == 0 ? "in the child" : result(-1);
+    } else if (op == "stop") {
+      std::printf("stop: stopping\n");
+      std::fflush(stdout);
+      raise(SIGSTOP);
+      said = "continued";
+    } else if (op == "end") {
+      std::printf("%s: now\n", step.c_str());
+      std::fflush(stdout);
+      if (arg == "exit") std::exit(0);
+      if (arg == "_exit") _exit(0);
+      signal(signal_named(arg), SIG_DFL);
+      raise(signal_named(arg));
+      said = "still here";
     } else {
       std::fprintf(stderr, "port_probe: unknown step %s\n", step.c_str());
       return 2;

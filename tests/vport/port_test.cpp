@@ -28,7 +28,7 @@ TEST(VportPort, AnswersAsASerialPortDoes) {
             "read: EAGAIN\nsendbreak: ok\nclose: ok\n");
   expect_timed_text(
       r.err,
-      "mova-vport: 5 modem-control calls, 2 line changes, 2 line reads, 250004 us with the "
+      "mova-vport: 5 modem-control calls, 4 line changes (by 2 calls), 2 line reads, 250004 us with the "
       "port open, 0 protocol violations, virtual clock (sleeps asked for 0 us)\n");
   const Vcd vcd = parse_vcd(dir.read("lines.vcd"));
   std::vector<std::uint64_t> vpp_changes;
@@ -86,9 +86,13 @@ TEST(VportPort, OtherPathsKeepTheirOwnBehaviour) {
   EXPECT_EQ(without.err, "movaf84: MOVA_PORT=tty:" + pty +
                              ": the device has no modem-control lines to drive the programmer "
                              "with (TIOCMGET: Inappropriate ioctl for device)\n");
-  EXPECT_EQ(with.err, without.err +
-                          "mova-vport: 0 modem-control calls, 0 line changes, 0 line reads, 0 us "
-                          "with the port open, 0 protocol violations\n");
+  EXPECT_EQ(with.err, "mova-vport: note: MOVA_PORT=tty:" + pty +
+                          " is kept, so movaf84 and mova509 use that and not the virtual port "
+                          "(MOVA_PORT=tty:/dev/ttyMOVA0)\n" +
+                          without.err +
+                          "mova-vport: 0 modem-control calls, 0 line changes (by 0 calls), 0 line "
+                          "reads, 0 us with the port open, 0 protocol violations; the command "
+                          "never opened the port\n");
 }
 
 // The port's path names no file, before, while and after the command runs;

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/f84/hex_words.h"
 #include "tests/support/blackbox.h"
 
 namespace mova::test::vport {
@@ -47,16 +49,17 @@ inline RunSpec probe(std::vector<std::string> steps, const std::string& path = p
 // time: what a program that keeps to the protocol leaves on stderr.
 inline void expect_clean_summary(const std::string& err, bool virtual_clock) {
   static const std::regex line(
-      "mova-vport: ([0-9]+) modem-control calls?, ([0-9]+) line changes?, ([0-9]+) line reads?, "
-      "[0-9]+ us with the port open, 0 protocol violations"
+      "mova-vport: ([0-9]+) modem-control calls?, ([0-9]+) line changes? \\(by ([0-9]+) calls?\\), "
+      "([0-9]+) line reads?, [0-9]+ us with the port open, 0 protocol violations"
       "(, virtual clock \\(sleeps asked for [0-9]+ us\\))?\n");
   std::smatch match;
   ASSERT_TRUE(std::regex_match(err, match, line)) << err;
-  EXPECT_EQ(match[4].matched, virtual_clock) << err;
+  EXPECT_EQ(match[5].matched, virtual_clock) << err;
   // The serial backend turns the break off as it opens the port, and the
   // break and the lines off as it closes it, whatever their state: three
   // calls that change nothing. Every other call changes a line or reads one.
-  EXPECT_EQ(std::stoull(match[1]), std::stoull(match[2]) + std::stoull(match[3]) + 3) << err;
+  EXPECT_EQ(std::stoull(match[1]), std::stoull(match[3]) + std::stoull(match[4]) + 3) << err;
+  EXPECT_GE(std::stoull(match[2]), std::stoull(match[3])) << err;
 }
 
 // Texts with times of the virtual clock in them. Under the sanitizers their
@@ -123,6 +126,25 @@ inline std::string full_c509_hex() {
     program.push_back(static_cast<std::uint16_t>((a * 37 + 5) % 4096));
   return hex_records(0, program) + hex_records(0x400, {1, 2, 3, 4}) + hex_records(0xFFF, {0xFEE}) +
          ":00000001FF\r\n";
+}
+
+// The probe's steps that write 0x1234 into the first program word of a
+// PIC16F84 by hand and read it back: "fetch: 0x1234" when it took.
+inline std::vector<std::string> one_word_written() {
+  return {"enter", "cmd:2", "load:0x1234", "cmd:8", "nanosleep:10000", "cmd:4", "fetch"};
+}
+
+// A PIC16F84 image, cell by cell: blank but for the words given.
+inline void expect_f84_image(const std::string& text,
+                             const std::map<int, std::uint16_t>& written) {
+  const std::map<int, std::uint16_t> cells = f84::hex_words(text);
+  EXPECT_EQ(cells.size(), 1024u + 4 + 1 + 64) << "the image holds every cell";
+  for (const auto& [address, word] : cells) {
+    const auto it = written.find(address);
+    const std::uint16_t expected =
+        it != written.end() ? it->second : address >= 0x2100 ? 0xFF : 0x3FFF;
+    EXPECT_EQ(word, expected) << "cell " << std::hex << address;
+  }
 }
 
 // A scratch directory with mova.ini ("100").

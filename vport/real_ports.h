@@ -1,0 +1,13 @@
+// The machine's real serial and parallel ports, which nothing run under
+// mova-vport may open: a bench for programmer software must never reach a
+// real port (opening one already moves DTR and RTS of whatever hangs on it).
+#pragma once
+
+namespace mova::vport {
+
+// Whether path names such a port: by its name (ttyS, ttyUSB, ttyACM, ttyAMA,
+// parport and ppdev nodes, /dev/serial links), or by the device numbers of
+// the node it leads to, whatever its name.
+bool names_real_port(const char* path);
+
+}  // namespace mova::vport
