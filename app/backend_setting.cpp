@@ -40,8 +40,8 @@ std::optional<BackendSetting> parse_backend_setting(std::string_view text, std::
   }
   setting.row = find_backend(setting.backend);
   if (setting.row == nullptr) {
-    error = "names an unknown backend '" + setting.backend + "' (known: " +
-            row_list([](const BackendRow& row) { return row.scheme; }, ", ") + ")";
+    error = "names an unknown backend '" + setting.backend +
+            "' (known: " + row_list([](const BackendRow& row) { return row.scheme; }, ", ") + ")";
     return std::nullopt;
   }
   switch (setting.row->text) {

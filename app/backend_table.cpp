@@ -40,7 +40,9 @@ constexpr BackendRow rows[] = {
 
 }  // namespace
 
-std::span<const BackendRow> backend_rows() { return rows; }
+std::span<const BackendRow> backend_rows() {
+  return rows;
+}
 
 const BackendRow* find_backend(std::string_view scheme) {
   for (const BackendRow& row : rows) {
@@ -49,6 +51,8 @@ const BackendRow* find_backend(std::string_view scheme) {
   return nullptr;
 }
 
-std::vector<BackendFile> no_backend_files(const BackendSetting&) { return {}; }
+std::vector<BackendFile> no_backend_files(const BackendSetting&) {
+  return {};
+}
 
 }  // namespace mova

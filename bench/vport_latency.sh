@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 clock=${CLOCK:-virtual}
 . "$root/bench/full_image_f84.sh"
 full_image_f84_scratch "$root"
-vport=$(dirname "$movaf84")/vport/mova-vport
+vport=$(dirname "$movaf84")/mova-vport
 [ -x "$vport" ] || { echo "no $vport: build the tree first" >&2; exit 1; }
 
 # The program words and the configuration word of full.hex: no ID words, no data.

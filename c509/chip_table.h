@@ -49,22 +49,27 @@ struct ChipRow {
 // configuration word at 0xFFF comes in a record of its own.
 inline constexpr ChipRow twelve_bit_row(std::string_view name, std::int16_t words) {
   const auto last = static_cast<std::int16_t>(words - 1);
-  return {name,
-          {{.cells = ImageCells::program, .base = 0, .last = last,
-            .summary = tr_noop("    code ----- [%5d] step\n")},
-           {.cells = ImageCells::config, .base = words, .last = static_cast<std::int16_t>(words + 3),
-            .most_record_words = 4, .summary = tr_noop("    ID data -- [%5d] Byt\n")},
-           {.cells = ImageCells::config_word, .base = 0xFFF, .last = 0xFFF,
-            .exact_record_words = 1}},
-          0xFFF,
-          last,
-          0x040,
-          ProgramCycle::pulses_until_verified,
-          0xFFF,
-          0xF,
-          0x1F,
-          config_code_protect_off,
-          config_unused_bits};
+  return {
+      name,
+      {{.cells = ImageCells::program,
+        .base = 0,
+        .last = last,
+        .summary = tr_noop("    code ----- [%5d] step\n")},
+       {.cells = ImageCells::config,
+        .base = words,
+        .last = static_cast<std::int16_t>(words + 3),
+        .most_record_words = 4,
+        .summary = tr_noop("    ID data -- [%5d] Byt\n")},
+       {.cells = ImageCells::config_word, .base = 0xFFF, .last = 0xFFF, .exact_record_words = 1}},
+      0xFFF,
+      last,
+      0x040,
+      ProgramCycle::pulses_until_verified,
+      0xFFF,
+      0xF,
+      0x1F,
+      config_code_protect_off,
+      config_unused_bits};
 }
 
 inline constexpr ChipRow pic12c509_row = twelve_bit_row("pic12c509", 1024);

@@ -11,6 +11,8 @@ void say_on_stderr(std::string_view who, std::string_view message) {
   std::fflush(stderr);
 }
 
-std::string_view running_program_name() { return program_invocation_short_name; }
+std::string_view running_program_name() {
+  return program_invocation_short_name;
+}
 
 }  // namespace mova

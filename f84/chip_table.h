@@ -82,13 +82,20 @@ inline constexpr std::uint8_t begin_programming_command(ProgramCycle cycle) {
 // three untouched locations (reserved, the 16F84A's device ID) and the
 // configuration word at 0x2000-0x2007, 64 bytes of data EEPROM at 0x2100.
 inline constexpr HexArea program_memory(std::int16_t last) {
-  return {.cells = ImageCells::program, .base = 0, .last = last,
+  return {.cells = ImageCells::program,
+          .base = 0,
+          .last = last,
           .summary = tr_noop("    code --- [%5d] step\n")};
 }
-inline constexpr HexArea id_and_config{.cells = ImageCells::config, .base = 0x2000, .last = 0x2007,
-                                       .untouched_first = 4, .untouched_count = 3};
+inline constexpr HexArea id_and_config{.cells = ImageCells::config,
+                                       .base = 0x2000,
+                                       .last = 0x2007,
+                                       .untouched_first = 4,
+                                       .untouched_count = 3};
 inline constexpr HexArea data_eeprom(std::int16_t last) {
-  return {.cells = ImageCells::data, .base = 0x2100, .last = last,
+  return {.cells = ImageCells::data,
+          .base = 0x2100,
+          .last = last,
           .summary = tr_noop("    data --- [%5d] Byt\n")};
 }
 

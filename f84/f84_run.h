@@ -10,8 +10,11 @@
 namespace mova::f84 {
 
 struct F84Run {
+  // The chip row the options choose.
   F84Run(Session& run_session, const RunOptions& run_options)
-      : session(run_session), options(run_options), chip(chip_row(run_options)) {
+      : F84Run(run_session, run_options, chip_row(run_options)) {}
+  F84Run(Session& run_session, const RunOptions& run_options, const ChipRow& chip_row)
+      : session(run_session), options(run_options), chip(chip_row) {
     init_image(image, limits);
   }
   Session& session;

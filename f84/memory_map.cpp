@@ -10,6 +10,8 @@ DeviceLimits limits_of(const ChipRow& chip) {
   return limits;
 }
 
-DeviceLimits pic16f84_limits() { return limits_of(pic16f84_row); }
+DeviceLimits pic16f84_limits() {
+  return limits_of(pic16f84_row);
+}
 
 }  // namespace mova::f84

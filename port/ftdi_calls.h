@@ -22,6 +22,9 @@ class FtdiCalls {
   // description is empty. The kernel's serial driver is detached from the
   // device, and re-attached when it is closed where the library can.
   virtual int open(const std::string& description) = 0;
+  // Whether the opened device is an FT232R (libftdi's TYPE_R, from its
+  // bcdDevice).
+  virtual bool is_ft232r() = 0;
   virtual int set_latency_timer(std::uint8_t milliseconds) = 0;
   virtual int set_bitmode(std::uint8_t output_mask, std::uint8_t mode) = 0;
   virtual int set_baudrate(int rate) = 0;

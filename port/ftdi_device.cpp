@@ -64,6 +64,16 @@ std::unique_ptr<FtdiDevice> FtdiDevice::open(std::unique_ptr<FtdiCalls> calls,
   // From here the device's destructor switches the lines off and releases it.
   std::unique_ptr<FtdiDevice> device(new FtdiDevice(std::move(calls), wiring));
   FtdiCalls& c = *device->calls_;
+  // Other FTDI chips run bit-bang at other rates for the same setting (the
+  // H parts five times as fast as libftdi counts): the delays would come
+  // out short. Nothing has been changed on the device yet.
+  if (!c.is_ft232r()) {
+    error = "the USB device is an FTDI chip other than the FT232R; its bit-bang byte rate "
+            "differs, and the delays would come out short";
+    device->released_ = true;
+    c.close();
+    return nullptr;
+  }
   const auto step = [&](const char* call, int code) {
     if (code >= 0) return true;
     error = "cannot set up the FT232R (" + device->failure(call, code) + ")";

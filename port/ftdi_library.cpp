@@ -33,6 +33,7 @@ class LibftdiCalls : public FtdiCalls {
     }
     return result;
   }
+  bool is_ft232r() override { return context_ != nullptr && context_->type == TYPE_R; }
   int set_latency_timer(std::uint8_t milliseconds) override {
     return ftdi_set_latency_timer(context_, milliseconds);
   }

@@ -21,9 +21,9 @@ constexpr Pic14Model pic14_models[] = {
 };
 
 constexpr Pic12Model pic12_models[] = {
-    // name        program words
-    {"pic12c508",  512},
-    {"pic12c509",  1024},
+    // name        program words  protected from
+    {"pic12c508",  512,           0x040},
+    {"pic12c509",  1024,          0x040},
 };
 // clang-format on
 
@@ -49,6 +49,9 @@ std::string twelve_bit_only(const char* key, std::string_view name) {
 }
 
 }  // namespace
+
+std::span<const Pic14Model> pic14_model_rows() { return pic14_models; }
+std::span<const Pic12Model> pic12_model_rows() { return pic12_models; }
 
 std::string chip_model_list() {
   std::string list;

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "sim/pic12.h"
+#include "sim/pic14.h"
 #include "sim/serial_chip.h"
 
 namespace mova::sim {
@@ -17,6 +20,10 @@ struct ChipOptions {
   std::optional<unsigned> pulses = {};             // 12-bit parts: pulses a word needs
   std::optional<std::uint32_t> fail_address = {};  // the cell that never takes a write
 };
+
+// The rows of the two families.
+std::span<const Pic14Model> pic14_model_rows();
+std::span<const Pic12Model> pic12_model_rows();
 
 // "pic16f84, pic16f84a, ...": every model name, for messages.
 std::string chip_model_list();

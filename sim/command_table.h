@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "sim/serial_decoder.h"
 
@@ -14,6 +15,7 @@ struct CommandRow {
   std::uint8_t code;
   Frame frame;
   Op op;
+  std::string_view name;  // as Microchip's programming document names it
 };
 
 // The row of this code, or null for a code the family does not know.

@@ -36,6 +36,7 @@ class Ft232r : public FtdiCalls, public PacerClock {
          std::function<void(const std::string&)> message);
 
   int open(const std::string& description) override;
+  bool is_ft232r() override { return true; }
   int set_latency_timer(std::uint8_t milliseconds) override;
   int set_bitmode(std::uint8_t output_mask, std::uint8_t mode) override;
   int set_baudrate(int rate) override;

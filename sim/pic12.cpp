@@ -13,7 +13,6 @@ constexpr std::uint16_t counter_span = 0x800;    // counting wraps to 0, never t
 constexpr std::uint16_t id_words = 4;            // right after program memory
 constexpr std::uint16_t erased_word = 0xFFF;
 constexpr std::uint16_t unimplemented_word = 0xFFF;  // beyond the ID words (inferred)
-constexpr std::uint16_t protected_from = 0x040;  // reads 0 from here to the end of program memory
 constexpr std::uint16_t protect_bit = 0x008;     // CP: 0 = protected
 // A pulse shorter than Microchip's 100 us does not count; the configuration
 // word needs about 10 ms of pulse time in all.
@@ -26,11 +25,11 @@ using Command = CommandRow<Op>;
 
 // clang-format off
 constexpr Command commands[] = {
-    {0x02, Frame::data_in,  Op::load},
-    {0x04, Frame::data_out, Op::read},
-    {0x06, Frame::none,     Op::increment},
-    {0x08, Frame::none,     Op::begin_programming},
-    {0x0E, Frame::none,     Op::end_programming},
+    {0x02, Frame::data_in,  Op::load,              "Load Data for Program Memory"},
+    {0x04, Frame::data_out, Op::read,              "Read Data from Program Memory"},
+    {0x06, Frame::none,     Op::increment,         "Increment Address"},
+    {0x08, Frame::none,     Op::begin_programming, "Begin Programming"},
+    {0x0E, Frame::none,     Op::end_programming,   "End Programming"},
 };
 // clang-format on
 
@@ -39,6 +38,11 @@ const Command* find_command(std::uint8_t code) {
 }
 
 }  // namespace
+
+std::string_view pic12_command_name(std::uint8_t code) {
+  const Command* c = find_command(code);
+  return c != nullptr ? c->name : std::string_view();
+}
 
 Pic12::Pic12(const Pic12Model& model, const Pic12Chip& chip)
     : SerialChip(hold_us),
@@ -62,7 +66,7 @@ bool Pic12::code_protected() const {
 }
 
 bool Pic12::protected_cell(std::uint16_t address) const {
-  return code_protected() && address >= protected_from && address < model_.program_words;
+  return code_protected() && address >= model_.protected_from && address < model_.program_words;
 }
 
 std::uint16_t* Pic12::cell_at(std::uint16_t address, Progress** progress) {

@@ -17,7 +17,13 @@ namespace mova::sim {
 struct Pic12Model {
   std::string_view name;
   std::uint16_t program_words;  // the last one holds the oscillator calibration
+  // A protected chip reads 0 from here to the end of program memory.
+  std::uint16_t protected_from;
 };
+
+// The name of what the family does with a command code; empty for a code
+// it ignores.
+std::string_view pic12_command_name(std::uint8_t code);
 
 // What differs between two chips of one model.
 struct Pic12Chip {

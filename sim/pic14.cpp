@@ -37,20 +37,22 @@ enum class Op : std::uint8_t {
 
 using Command = CommandRow<Op>;
 
+// clang-format off
 constexpr Command commands[] = {
-    {0x00, Frame::data_in, Op::load_configuration},
-    {0x01, Frame::none, Op::disable_setup_1},
-    {0x02, Frame::data_in, Op::load_program},
-    {0x03, Frame::data_in, Op::load_data},
-    {0x04, Frame::data_out, Op::read_program},
-    {0x05, Frame::data_out, Op::read_data},
-    {0x06, Frame::none, Op::increment},
-    {0x07, Frame::none, Op::disable_setup_2},
-    {0x08, Frame::none, Op::erase_program_cycle},
-    {0x09, Frame::none, Op::bulk_erase_program},
-    {0x0B, Frame::none, Op::bulk_erase_data},
-    {0x18, Frame::none, Op::program_only_cycle},
+    {0x00, Frame::data_in,  Op::load_configuration,  "Load Configuration"},
+    {0x01, Frame::none,     Op::disable_setup_1,     "Bulk Erase Setup 1"},
+    {0x02, Frame::data_in,  Op::load_program,        "Load Data for Program Memory"},
+    {0x03, Frame::data_in,  Op::load_data,           "Load Data for Data Memory"},
+    {0x04, Frame::data_out, Op::read_program,        "Read Data from Program Memory"},
+    {0x05, Frame::data_out, Op::read_data,           "Read Data from Data Memory"},
+    {0x06, Frame::none,     Op::increment,           "Increment Address"},
+    {0x07, Frame::none,     Op::disable_setup_2,     "Bulk Erase Setup 2"},
+    {0x08, Frame::none,     Op::erase_program_cycle, "Begin Erase/Programming Cycle"},
+    {0x09, Frame::none,     Op::bulk_erase_program,  "Bulk Erase Program Memory"},
+    {0x0B, Frame::none,     Op::bulk_erase_data,     "Bulk Erase Data Memory"},
+    {0x18, Frame::none,     Op::program_only_cycle,  "Begin Programming Only Cycle"},
 };
+// clang-format on
 
 // The chip's command, or null for a code it ignores.
 const Command* find_command(const Pic14Model& model, std::uint8_t code) {
@@ -62,6 +64,11 @@ const Command* find_command(const Pic14Model& model, std::uint8_t code) {
 }
 
 }  // namespace
+
+std::string_view pic14_command_name(const Pic14Model& model, std::uint8_t code) {
+  const Command* c = find_command(model, code);
+  return c != nullptr ? c->name : std::string_view();
+}
 
 Pic14::Pic14(const Pic14Model& model)
     : SerialChip(hold_us),

@@ -26,6 +26,10 @@ struct Pic14Model {
   std::uint16_t protect_bits;
 };
 
+// The name of what the model does with a command code; empty for a code it
+// ignores.
+std::string_view pic14_command_name(const Pic14Model& model, std::uint8_t code);
+
 class Pic14 : public SerialChip {
  public:
   // A blank chip.

@@ -19,6 +19,7 @@ struct FakeCalls : FtdiCalls {
   int fail_after = 0;     // ... after this many successful calls by that name
   std::uint8_t pins = 0xFF;  // what the samples show
   int read_chunk = 1;        // samples per read call, 0 for none ever
+  bool ft232r = true;
 
   explicit FakeCalls(std::vector<std::string>& calls) : log(calls) {}
 
@@ -35,6 +36,10 @@ struct FakeCalls : FtdiCalls {
 
   int open(const std::string& description) override {
     return result("open", "open " + description);
+  }
+  bool is_ft232r() override {
+    log.push_back("is_ft232r");
+    return ft232r;
   }
   int set_latency_timer(std::uint8_t ms) override {
     return result("latency", "latency " + std::to_string(ms));
@@ -79,7 +84,7 @@ struct DeviceRig {
 };
 
 const std::vector<std::string> opening = {
-    "open ",           "latency 1",         "set_bitmode 0x00 sync", "baud 31250",
+    "open ",           "is_ft232r",         "latency 1",         "set_bitmode 0x00 sync", "baud 31250",
     "flush",           "write 0x15",        "read",                  "done",
     "set_bitmode 0x15 sync", "write 0x15",  "read",                  "done"};
 const std::vector<std::string> closing = {"write 0x15", "read", "done", "set_bitmode 0x15 uart",
@@ -117,21 +122,21 @@ TEST(FtdiDevice, AFailureAtEachStepOfTheOpeningIsUndone) {
   const std::vector<std::string> undo_inputs = {"set_bitmode 0x15 uart", "close"};
   const Case cases[] = {
       {"latency", 0, "cannot set up the FT232R (ftdi_set_latency_timer: fake failure (-1))",
-       join({"open ", "latency 1"}, undo_inputs)},
+       join({"open ", "is_ft232r", "latency 1"}, undo_inputs)},
       {"set_bitmode", 0, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
-       join({"open ", "latency 1", "set_bitmode 0x00 sync"}, undo_inputs)},
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync"}, undo_inputs)},
       {"baud", 0, "cannot set up the FT232R (ftdi_set_baudrate: fake failure (-1))",
-       join({"open ", "latency 1", "set_bitmode 0x00 sync", "baud 31250"}, undo_inputs)},
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250"}, undo_inputs)},
       {"flush", 0, "cannot set up the FT232R (ftdi_tcioflush: fake failure (-1))",
-       join({"open ", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush"}, undo_inputs)},
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush"}, undo_inputs)},
       {"write", 0,
        "cannot set up the FT232R (ftdi_write_data_submit: fake failure (-1))",
-       join({"open ", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush", "write 0x15"},
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush", "write 0x15"},
             undo_inputs)},
       {"set_bitmode", 1, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
-       join(std::vector<std::string>(opening.begin(), opening.begin() + 9), undo_inputs)},
+       join(std::vector<std::string>(opening.begin(), opening.begin() + 10), undo_inputs)},
       {"read", 1, "cannot set up the FT232R (ftdi_read_data: fake failure (-1))",
-       join(join(std::vector<std::string>(opening.begin(), opening.begin() + 11), {"done"}),
+       join(join(std::vector<std::string>(opening.begin(), opening.begin() + 12), {"done"}),
             closing)},
   };
   for (const Case& c : cases) {
@@ -178,6 +183,14 @@ TEST(FtdiDevice, EachOpenFailureSaysWhatToDo) {
   }
 }
 
+TEST(FtdiDevice, AnotherFtdiChipIsRefusedUntouched) {
+  DeviceRig rig;
+  EXPECT_EQ(rig.open([](FakeCalls& fake) { fake.ft232r = false; }, "i:0x0403:0x6014"), nullptr);
+  EXPECT_EQ(rig.error, "the USB device is an FTDI chip other than the FT232R; its bit-bang byte "
+                       "rate differs, and the delays would come out short");
+  EXPECT_EQ(rig.calls, (std::vector<std::string>{"open i:0x0403:0x6014", "is_ft232r", "close"}));
+}
+
 // Pins that do not read all off once the outputs drive are refused.
 TEST(FtdiDevice, OutputsThatDoNotComeUpOffAreRefused) {
   DeviceRig rig;
@@ -198,7 +211,7 @@ TEST(FtdiDevice, AWiringOnWhileHighKeepsBitBangAtTheEnd) {
   ASSERT_NE(device, nullptr) << rig.error;
   std::string error;
   EXPECT_TRUE(device->release(error));
-  EXPECT_EQ(rig.calls.at(8), "set_bitmode 0xE0 sync");
+  EXPECT_EQ(rig.calls.at(9), "set_bitmode 0xE0 sync");
   EXPECT_EQ(std::vector<std::string>(rig.calls.end() - 4, rig.calls.end()),
             (std::vector<std::string>{"write 0x00", "read", "done", "close"}));
 }

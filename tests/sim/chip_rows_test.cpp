@@ -1,0 +1,174 @@
+// The programs' chip rows and the simulator's: every row complete, and the
+// two tables agreeing wherever both hold the same fact (sizes, where each
+// area lies, command codes, protection, cycle times). The simulator is
+// written apart from the programs so that it can catch their faults; this
+// is where a new row that got a fact wrong on one side shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "c509/chip_table.h"
+#include "c509/commands.h"
+#include "core/hex_image.h"
+#include "f84/chip_table.h"
+#include "f84/commands.h"
+#include "sim/chip_models.h"
+
+namespace mova {
+namespace {
+
+// The wait movaf84 gives every programming cycle (wait_10ms), and the one
+// Increment Address code both programs send (core/frames).
+constexpr std::uint32_t movaf84_cycle_wait_us = 10'000;
+constexpr std::uint8_t increment_address_code = 6;
+
+void expect_areas_in_order(std::span<const HexArea> areas, int config_word_address) {
+  EXPECT_EQ(areas.front().cells, ImageCells::program);
+  EXPECT_EQ(areas.front().base, 0);
+  EXPECT_NE(*areas.front().summary, '\0') << "the summary shows the program's words";
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    SCOPED_TRACE("area " + std::to_string(i));
+    EXPECT_LE(areas[i].base, areas[i].last);
+    if (i > 0) {
+      EXPECT_LT(areas[i - 1].last, areas[i].base) << "areas ascend and do not overlap";
+    }
+    EXPECT_LE(areas[i].untouched_first + areas[i].untouched_count,
+              areas[i].last - areas[i].base + 1);
+    static const auto image = std::make_unique<ProgramImage>();
+    const std::size_t capacity = cells_of(*image, areas[i].cells).size();
+    EXPECT_LE(static_cast<std::size_t>(areas[i].last - areas[i].base + 1), capacity);
+  }
+  const HexArea* word_area = area_at(areas, config_word_address);
+  ASSERT_NE(word_area, nullptr) << "the configuration word lies in an area";
+  EXPECT_NE(word_area->cells, ImageCells::program);
+}
+
+// The simulator's row of the same name, or null.
+template <typename Model>
+const Model* model_named(std::span<const Model> rows, std::string_view name) {
+  for (const Model& model : rows) {
+    if (model.name == name) return &model;
+  }
+  return nullptr;
+}
+
+TEST(ChipRows, EveryRowIsComplete) {
+  std::set<std::string_view> names;
+  for (const f84::ChipRow* row : f84::chip_rows) {
+    SCOPED_TRACE(std::string(row->name));
+    EXPECT_TRUE(names.insert(row->name).second);
+    expect_areas_in_order(row->areas, row->config_word_address);
+    EXPECT_NE(row->config_word_verified.rom, 0);
+    EXPECT_NE(row->config_word_written.rom, 0);
+    EXPECT_NE(row->code_protect_bits, 0);
+    EXPECT_EQ(row->code_protect_bits & ~row->config_word_verified.rom, 0)
+        << "the protection bits are bits the configuration word holds";
+  }
+  for (const c509::ChipRow* row : c509::chip_rows) {
+    SCOPED_TRACE(std::string(row->name));
+    EXPECT_TRUE(names.insert(row->name).second);
+    expect_areas_in_order(row->areas, row->config_word_address);
+    EXPECT_EQ(row->calibration_address, row->program().last);
+    EXPECT_LE(row->first_protected_address, row->program().last);
+    EXPECT_NE(row->program_word_bits & row->id_word_bits & row->config_word_bits, 0);
+    EXPECT_NE(row->config_word_bits & row->code_protect_off_bit, 0);
+    EXPECT_EQ(row->config_word_bits & row->config_unused_bits, 0);
+  }
+}
+
+TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
+  for (const f84::ChipRow* row : f84::chip_rows) {
+    SCOPED_TRACE(std::string(row->name));
+    const sim::Pic14Model* model = model_named(sim::pic14_model_rows(), row->name);
+    ASSERT_NE(model, nullptr) << "the simulator has a model of every chip";
+    EXPECT_EQ(row->program().last + 1, model->program_words);
+    EXPECT_EQ(row->data().last - row->data().base + 1, model->data_bytes);
+    EXPECT_EQ(row->code_protect_bits, model->protect_bits);
+    EXPECT_EQ(row->device_id.has_value(), model->device_id.has_value());
+    if (row->device_id && model->device_id) {
+      EXPECT_TRUE(row->device_id->matches(*model->device_id));
+    }
+
+    // The cycle the row programs with is one the chip has, and over before
+    // movaf84's wait is.
+    const std::uint8_t cycle = f84::begin_programming_command(row->cycle);
+    switch (row->cycle) {
+      case f84::ProgramCycle::erase_then_program:
+        EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Erase/Programming Cycle");
+        EXPECT_LE(model->erase_program_us, movaf84_cycle_wait_us);
+        break;
+      case f84::ProgramCycle::program_only:
+        EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Programming Only Cycle");
+        EXPECT_LE(model->program_only_us, movaf84_cycle_wait_us);
+        break;
+    }
+
+    // Where the simulated chip keeps each area is where the row says it is.
+    sim::Pic14 chip(*model);
+    const std::vector<sim::MemoryArea> memory = chip.memory();
+    ASSERT_EQ(memory.size(), 4u);
+    EXPECT_EQ(memory[0].address, row->program().base);
+    EXPECT_EQ(memory[0].cells.size(), static_cast<std::size_t>(row->program().last + 1));
+    EXPECT_EQ(memory[1].address, row->config().base);
+    EXPECT_EQ(memory[1].cells.size(), static_cast<std::size_t>(row->config().untouched_first))
+        << "the ID words come before the untouched locations";
+    EXPECT_EQ(memory[2].address, row->config_word_address);
+    EXPECT_EQ(memory[3].address, row->data().base);
+
+    const struct {
+      std::uint8_t code;
+      std::string_view name;
+    } commands[] = {
+        {f84::command::load_configuration, "Load Configuration"},
+        {f84::command::load_program_data, "Load Data for Program Memory"},
+        {f84::command::load_data_memory, "Load Data for Data Memory"},
+        {f84::command::read_program_data, "Read Data from Program Memory"},
+        {f84::command::read_data_memory, "Read Data from Data Memory"},
+        {increment_address_code, "Increment Address"},
+        {f84::command::bulk_erase_setup_1, "Bulk Erase Setup 1"},
+        {f84::command::bulk_erase_setup_2, "Bulk Erase Setup 2"},
+        {f84::command::begin_erase_programming, "Begin Erase/Programming Cycle"},
+    };
+    for (const auto& c : commands) EXPECT_EQ(sim::pic14_command_name(*model, c.code), c.name);
+  }
+}
+
+TEST(ChipRows, Mova509sRowsAgreeWithTheSimulators) {
+  for (const c509::ChipRow* row : c509::chip_rows) {
+    SCOPED_TRACE(std::string(row->name));
+    const sim::Pic12Model* model = model_named(sim::pic12_model_rows(), row->name);
+    ASSERT_NE(model, nullptr) << "the simulator has a model of every chip";
+    EXPECT_EQ(row->program().last + 1, model->program_words);
+    EXPECT_EQ(row->first_protected_address, model->protected_from);
+
+    sim::Pic12 chip(*model, sim::Pic12Chip{});
+    const std::vector<sim::MemoryArea> memory = chip.memory();
+    ASSERT_EQ(memory.size(), 3u);
+    EXPECT_EQ(memory[0].cells.size(), static_cast<std::size_t>(row->program().last + 1));
+    EXPECT_EQ(memory[0].max_value, row->program_word_bits);
+    EXPECT_EQ(memory[1].address, row->ids().base);
+    EXPECT_EQ(memory[1].cells.size(),
+              static_cast<std::size_t>(row->ids().last - row->ids().base + 1));
+    EXPECT_EQ(memory[2].address, row->config_word_address);
+    // A new chip holds its calibration MOVLW in the row's calibration word.
+    EXPECT_EQ(memory[0].cells[static_cast<std::size_t>(row->calibration_address)],
+              sim::Pic12Chip{}.osccal);
+
+    const struct {
+      std::uint8_t code;
+      std::string_view name;
+    } commands[] = {
+        {c509::command::load_data, "Load Data for Program Memory"},
+        {c509::command::read_data, "Read Data from Program Memory"},
+        {increment_address_code, "Increment Address"},
+        {c509::command::begin_programming, "Begin Programming"},
+        {c509::command::end_programming, "End Programming"},
+    };
+    for (const auto& c : commands) EXPECT_EQ(sim::pic12_command_name(c.code), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace mova
