@@ -87,6 +87,43 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"bare_board", "pic16f84a", true, {"/a"}, vport::full_f84_hex, "5-:6-:7-:1+"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The cable pulled out halfway, at several points of a run: the run stops at
+// once with one line and status 3, its console so far is what the whole run
+// prints up to there, and it never says that the chip was written.
+TEST(FtdiBackend, ACablePulledOutHalfwayStopsTheRunWithStatus3) {
+  vport::VportDir whole;
+  whole.write("full.hex", vport::full_f84_hex());
+  RunSpec whole_spec = movaf84({"/a", "full"}, {{"MOVA_PORT", "sim:chip=pic16f84a,strict"}});
+  whole_spec.input = "1\n";
+  const RunResult reference = whole.run(whole_spec);
+  ASSERT_EQ(reference.status, 0);
+  for (const char* at : {"1", "2", "300", "3000", "5400"}) {
+    SCOPED_TRACE(at);
+    vport::VportDir dir;
+    dir.write("full.hex", vport::full_f84_hex());
+    RunSpec spec = movaf84(
+        {"/a", "full"},
+        {{"MOVA_PORT", std::string("sim:chip=pic16f84a,strict,ft232r,ft232r_unplug=") + at}});
+    spec.input = "1\n";
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.status, 3);
+    const std::string opening_failure =
+        "movaf84: MOVA_PORT=sim:chip=pic16f84a,strict,ft232r,ft232r_unplug=" + std::string(at) +
+        ": cannot set up the FT232R (ftdi_write_data_submit: USB device unavailable (-666))\n";
+    const std::string run_failure =
+        "movaf84: the FT232R (simulated) failed (ftdi_write_data_submit: USB device unavailable "
+        "(-666)); was the cable unplugged? The run is stopped\n";
+    EXPECT_EQ(r.err, std::string(at) == "1" || std::string(at) == "2" ? opening_failure
+                                                                      : run_failure);
+    // The stopped run ends its last counter line.
+    std::string shown = r.out;
+    if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    EXPECT_TRUE(shown == reference.out.substr(0, shown.size()))
+        << vport::first_difference(shown, reference.out);
+    EXPECT_EQ(r.out.find("書き込み完了"), std::string::npos);
+  }
+}
+
 // Without libftdi1 everything else is built, and the backend says it is
 // missing before anything is touched. (With it, ftdi: would look for a
 // real device, which no test may do.)
