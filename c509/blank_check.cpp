@@ -1,6 +1,7 @@
 // The erase check of a one-time-programmable chip: every word must still be
 // unprogrammed, except the factory oscillator calibration at the last
 // program address, whose value is shown.
+#include "c509/address_walk.h"
 #include "c509/c509_run.h"
 #include "c509/commands.h"
 #include "c509/socket_check.h"
@@ -27,8 +28,7 @@ int blank_check(C509Run& run) {
   increment_address(hw);
 
   unsigned calibration = 0;
-  for (int address = 0; address <= program_last; ++address) {
-    print_progress(console, address);
+  const int program_stopped = walk_program(run, 0, program_last, [&](int address) {
     const unsigned word = read_word(hw, command::read_data) & run.chip.program_word_bits;
     if (address == run.chip.calibration_address) {
       calibration = word;
@@ -36,20 +36,20 @@ int blank_check(C509Run& run) {
       report_not_blank(console, erase_error_header, address, word, 3);
       return 1;
     }
-    increment_address(hw);
-  }
+    return 0;
+  });
+  if (program_stopped != 0) return 1;
 
-  for (unsigned id = 0; id < 4; ++id) {
-    console.format("[ ID %01xH ]\r", id);
+  const HexArea& ids = run.chip.ids();
+  const int ids_stopped = walk_ids(run, ids.base, ids.last, 1, [&](int address) {
     const unsigned word = read_word(hw, command::read_data) & run.chip.id_word_bits;
-    if (word != run.chip.id_word_bits) {
-      console.print(tr(erase_error_header));
-      console.format("address [ ID %01xH ]  ", id);
-      console.format("rom [ %03xH ]\n", word);
-      return 1;
-    }
-    increment_address(hw);
-  }
+    if (word == run.chip.id_word_bits) return 0;
+    console.print(tr(erase_error_header));
+    console.format("address [ ID %01xH ]  ", static_cast<unsigned>(address - ids.base));
+    console.format("rom [ %03xH ]\n", word);
+    return 1;
+  });
+  if (ids_stopped != 0) return 1;
 
   console.put_line(tr("イレーズチェック完了\n"));
   console.format(tr("ＯＳＣ校正値 ---- [ %03xH ]\n\n"), calibration);

@@ -54,7 +54,16 @@ const Model* model_named(std::span<const Model> rows, std::string_view name) {
   return nullptr;
 }
 
+// The row no option names is the first, and the only one.
+template <typename Row, std::size_t n>
+void expect_one_default_row_first(const Row* const (&rows)[n]) {
+  EXPECT_EQ(rows[0]->option, nullptr);
+  for (std::size_t i = 1; i < n; ++i) EXPECT_NE(rows[i]->option, nullptr) << rows[i]->name;
+}
+
 TEST(ChipRows, EveryRowIsComplete) {
+  expect_one_default_row_first(f84::chip_rows);
+  expect_one_default_row_first(c509::chip_rows);
   std::set<std::string_view> names;
   for (const f84::ChipRow* row : f84::chip_rows) {
     SCOPED_TRACE(std::string(row->name));
