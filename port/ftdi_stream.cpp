@@ -34,8 +34,7 @@ std::int64_t FtdiStream::place_event(bool may_stop) {
   if (owed >= timing_.host_wait_from_us) {
     host_wait(owed, may_stop);
   } else {
-    const std::int64_t owed_ns = static_cast<std::int64_t>(owed) * 1000;
-    gap = (owed_ns + timing_.byte_ns - 1) / timing_.byte_ns;
+    gap = gap_slots(owed);
   }
   return std::max(last_event_slot_ + std::max(least_gap, gap), next_slot());
 }
@@ -145,8 +144,11 @@ void FtdiStream::host_wait(std::uint64_t us, bool may_stop) {
 }
 
 std::uint64_t FtdiStream::now_us() {
-  const std::int64_t ns = slot_ns(std::max<std::int64_t>(last_event_slot_, 0));
-  return static_cast<std::uint64_t>(ns / 1000) + owed_us_;
+  const std::int64_t ns =
+      owed_us_ >= timing_.host_wait_from_us
+          ? slot_ns(last_event_slot_) + static_cast<std::int64_t>(owed_us_) * 1000
+          : slot_ns(std::max(last_event_slot_ + gap_slots(owed_us_), next_slot()));
+  return static_cast<std::uint64_t>(ns / 1000);
 }
 
 bool FtdiStream::close() {

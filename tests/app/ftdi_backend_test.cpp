@@ -6,6 +6,7 @@
 // and the simulated FT232R sees no line move where it must not.
 #include <gtest/gtest.h>
 
+#include "tests/support/vcd.h"
 #include "tests/vport/vport_blackbox.h"
 
 namespace mova::test {
@@ -86,6 +87,42 @@ INSTANTIATE_TEST_SUITE_P(
         // the data read back high.
         ModelCase{"bare_board", "pic16f84a", true, {"/a"}, vport::full_f84_hex, "5-:6-:7-:1+"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A trace of a run through the FT232R backend shows the same changes and
+// reads, in the same order, as the run on the simulator's own backend, each
+// at least as late after the one before as there, and never earlier in time
+// than the change before it.
+TEST(FtdiBackend, ATraceShowsTheSameChangesAndReadsInOrder) {
+  vport::VportDir dir;
+  dir.write("full.hex", vport::full_f84_hex());
+  std::vector<Vcd> traces;
+  for (const char* port : {"sim:chip=pic16f84a,strict", "sim:chip=pic16f84a,strict,ft232r"}) {
+    RunSpec spec = movaf84({"/a", "full"}, {{"MOVA_PORT", port}, {"MOVA_TRACE", "t.vcd"}});
+    spec.input = "1\n";
+    const RunResult r = dir.run(spec);
+    ASSERT_EQ(r.status, 0) << r.err;
+    traces.push_back(parse_vcd(dir.read("t.vcd")));
+  }
+  const std::vector<VcdChange>& sim = traces[0].changes;
+  const std::vector<VcdChange>& ftdi = traces[1].changes;
+  ASSERT_EQ(ftdi.size(), sim.size());
+  std::size_t shorter = 0;
+  for (std::size_t i = 0; i < sim.size(); ++i) {
+    ASSERT_EQ(ftdi[i].wire, sim[i].wire) << i;
+    ASSERT_EQ(ftdi[i].value, sim[i].value) << i;
+    if (i == 0) continue;
+    ASSERT_GE(ftdi[i].time, ftdi[i - 1].time) << i;
+    if (ftdi[i].time - ftdi[i - 1].time < sim[i].time - sim[i - 1].time) {
+      ++shorter;
+      ADD_FAILURE() << "change " << i << " (" << ftdi[i].wire << " " << ftdi[i].value << ") "
+                    << ftdi[i].time - ftdi[i - 1].time << " us after the one before, against "
+                    << sim[i].time - sim[i - 1].time << " us; before it " << ftdi[i - 1].wire
+                    << " " << ftdi[i - 1].value << " at " << ftdi[i - 1].time << ", sim at "
+                    << sim[i - 1].time;
+    }
+  }
+  EXPECT_EQ(shorter, 0u) << "intervals shorter than on the simulator's own backend";
+}
 
 // The cable pulled out halfway, at several points of a run: the run stops at
 // once with one line and status 3, its console so far is what the whole run

@@ -118,7 +118,7 @@ TEST(FtdiStream, ChangesDelaysAndSamplesLandWhereTheProgramsPutThem) {
             join({repeat(clock_on, 5), {off}, repeat(data_on, 3)}));
   EXPECT_TRUE(first);
   EXPECT_FALSE(second);
-  EXPECT_EQ(rig.stream->now_us(), 16u);
+  EXPECT_EQ(rig.stream->now_us(), 20u) << "the next byte, after the ten sent";
 }
 
 TEST(FtdiStream, VppFallsFirstAndRisesLastInBytesOfTheirOwn) {
@@ -144,7 +144,7 @@ TEST(FtdiStream, MillisecondWaitsAreWaitedOnTheHostBetweenChunks) {
   EXPECT_GE(before_close - rig.transport->chunks[0].sent_ns, 10'000'000);
   EXPECT_EQ(rig.stream->counts().host_waits, 1u);
   EXPECT_EQ(rig.stream->counts().host_wait_us, 10'000u);
-  EXPECT_EQ(rig.stream->now_us(), 10'000u);
+  EXPECT_EQ(rig.stream->now_us(), 10'004u) << "Vpp on at 2 us, off 10 ms later, the next byte";
   EXPECT_EQ(rig.transport->releases, 1);
 }
 
