@@ -25,7 +25,9 @@ std::optional<FtdiWiring> wiring_from(const std::optional<std::string>& value, c
   return wiring;
 }
 
-void report_line(const std::string& line) { say_on_stderr(running_program_name(), line); }
+void report_line(const std::string& line) {
+  say_on_stderr(running_program_name(), line);
+}
 
 // The simulated programmer seen through the FT232R backend: line changes
 // go into the stream, the stream through the simulated FT232R to the
@@ -42,8 +44,8 @@ class SimFt232rBackend : public LineBackend {
     chip->unplug_at_write(unplug_at_write);
     std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(chip), "", wiring, error);
     if (device) {
-      stream_ = std::make_unique<FtdiStream>(std::move(device), wiring, "(simulated)",
-                                             report_line, ft232r);
+      stream_ = std::make_unique<FtdiStream>(std::move(device), wiring, "(simulated)", report_line,
+                                             ft232r);
     }
   }
   ~SimFt232rBackend() override { close(); }
@@ -96,7 +98,8 @@ std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, co
   if (!wiring) return nullptr;
   std::unique_ptr<FtdiCalls> calls = libftdi_calls(error);
   if (!calls) return nullptr;
-  std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(calls), setting.path, *wiring, error);
+  std::unique_ptr<FtdiDevice> device =
+      FtdiDevice::open(std::move(calls), setting.path, *wiring, error);
   if (!device) return nullptr;
   const std::string name = setting.path.empty() ? "0403:6001" : setting.path;
   return std::make_unique<FtdiStream>(std::move(device), *wiring, name, report_line,
@@ -133,12 +136,14 @@ std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setti
                         text.find_first_not_of("0123456789") == std::string::npos;
     unplug_at_write = digits ? std::stoull(text) : 0;
     if (unplug_at_write == 0) {
-      error = "ft232r_unplug= takes the number of the USB write at which the cable is pulled out "
-              "(1 or more), as ft232r_unplug=500";
+      error =
+          "ft232r_unplug= takes the number of the USB write at which the cable is pulled out "
+          "(1 or more), as ft232r_unplug=500";
       return nullptr;
     }
   }
-  const std::optional<FtdiWiring> wiring = wiring_from(ft232r->value, "ft232r", rs232_wiring, error);
+  const std::optional<FtdiWiring> wiring =
+      wiring_from(ft232r->value, "ft232r", rs232_wiring, error);
   if (!wiring) return nullptr;
   std::unique_ptr<sim::Programmer> programmer =
       sim::open_programmer(keys, std::move(strict_stop), error);

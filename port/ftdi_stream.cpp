@@ -20,7 +20,9 @@ FtdiStream::FtdiStream(std::unique_ptr<FtdiTransport> transport, const FtdiWirin
   samples_.resize(timing_.chunk_bytes);
 }
 
-FtdiStream::~FtdiStream() { close(); }
+FtdiStream::~FtdiStream() {
+  close();
+}
 
 // The slot of the next event (a byte that changes the lines, or a sample):
 // at least the delay asked since the previous event later, and a sample of a
@@ -102,8 +104,18 @@ void FtdiStream::flush(bool may_stop) {
 
 void FtdiStream::send(std::size_t count, bool may_stop) {
   std::string error;
-  const bool sent = transport_->exchange(std::span(buffer_.data(), count),
-                                         std::span(samples_.data(), count), error);
+  bool sent = false;
+  try {
+    sent = transport_->exchange(std::span(buffer_.data(), count), std::span(samples_.data(), count),
+                                error);
+  } catch (...) {
+    // The run was stopped from the other side of the transport (a strict
+    // simulation); the chunk is dropped, the device still serves the close.
+    base_slot_ += static_cast<std::int64_t>(buffer_.size());
+    buffer_.clear();
+    reads_.clear();
+    throw;
+  }
   ++counts_.exchanges;
   if (!sent) {
     failed_ = true;
@@ -158,6 +170,10 @@ bool FtdiStream::close() {
     // Whatever the run left in the stream goes out, then the lines go off
     // with Vpp first; the delay after the last event is part of the run too.
     reads_.clear();
+    // A chunk dropped by a stop may have put its lines on already.
+    const LineState latched = wiring_.lines_of(latch_);
+    lines_ = LineState{lines_.clock || latched.clock, lines_.data || latched.data,
+                       lines_.vpp || latched.vpp};
     if (lines_.vpp) {
       lines_.vpp = false;
       change(wiring_.byte_for(lines_), false);

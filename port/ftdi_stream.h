@@ -106,15 +106,15 @@ class FtdiStream : public LineBackend {
   FtdiTiming timing_;
 
   LineState lines_{};
-  std::uint8_t latch_;                 // the last byte put into the stream
-  std::vector<std::uint8_t> buffer_;   // bytes not yet sent, from base_slot_ on
+  std::uint8_t latch_;                // the last byte put into the stream
+  std::vector<std::uint8_t> buffer_;  // bytes not yet sent, from base_slot_ on
   std::vector<std::uint8_t> samples_;
   std::vector<PendingRead> reads_;
   std::int64_t base_slot_ = 0;
   std::int64_t last_event_slot_ = -1;  // the all-off byte, loaded before the stream
   bool last_event_changed_ = true;
-  std::uint64_t owed_us_ = 0;          // delay iterations since the last event
-  std::int64_t waited_ns_ = 0;         // host waits, in the stream's time
+  std::uint64_t owed_us_ = 0;   // delay iterations since the last event
+  std::int64_t waited_ns_ = 0;  // host waits, in the stream's time
   FtdiStreamCounts counts_;
   bool failed_ = false;
   bool closed_ = false;

@@ -94,9 +94,11 @@ void Ft232r::run_stream() {
     }
   } catch (...) {
     // The programmer stopped the run (a strict violation): what was still
-    // on its way is lost, as when the cable is pulled.
+    // on its way is dropped with the transfer, and the device serves the
+    // lines-off that follows.
     transmit_.clear();
     receive_.clear();
+    submitted_ = -1;
     throw;
   }
 }

@@ -7,10 +7,10 @@
 // rate the sources allow (4 x the baud rate libftdi programs, which is 4 x
 // the argument when the rate is set after the bit-bang mode), and the
 // stream stops while 256 samples wait unread (and a write does not complete
-// while more than the 128 bytes of the transmit FIFO wait behind them). Outside bit-bang mode, and on
-// pins that are no outputs, the pins sit high (the UART's idle levels, the
-// pull-ups). Entering bit-bang with outputs enabled drives them from a latch
-// that starts at 0x00, as one report saw the real chip do.
+// while more than the 128 bytes of the transmit FIFO wait behind them). Outside bit-bang mode, and
+// on pins that are no outputs, the pins sit high (the UART's idle levels, the pull-ups). Entering
+// bit-bang with outputs enabled drives them from a latch that starts at 0x00, as one report saw the
+// real chip do.
 //
 // It checks what the wires do: Vpp must never rise with clock or data ON,
 // and no mode change may move a line to ON. Each breach is told as a line

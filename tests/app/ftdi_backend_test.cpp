@@ -20,8 +20,8 @@ std::string full_c508_hex() {
   std::vector<std::uint16_t> program;
   for (std::uint16_t a = 0; a < 511; ++a)
     program.push_back(static_cast<std::uint16_t>((a * 41 + 7) % 4096));
-  return hex_records(0, program) + hex_records(0x200, {5, 6, 7, 8}) +
-         hex_records(0xFFF, {0xFEA}) + ":00000001FF\r\n";
+  return hex_records(0, program) + hex_records(0x200, {5, 6, 7, 8}) + hex_records(0xFFF, {0xFEA}) +
+         ":00000001FF\r\n";
 }
 
 struct ModelCase {
@@ -35,7 +35,9 @@ struct ModelCase {
   const char* pins;
 };
 
-void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 RunSpec program_run(const ModelCase& c, std::vector<std::string> args, const std::string& port) {
   args.insert(args.begin(), c.mode.begin(), c.mode.end());
@@ -116,8 +118,8 @@ TEST(FtdiBackend, ATraceShowsTheSameChangesAndReadsInOrder) {
       ++shorter;
       ADD_FAILURE() << "change " << i << " (" << ftdi[i].wire << " " << ftdi[i].value << ") "
                     << ftdi[i].time - ftdi[i - 1].time << " us after the one before, against "
-                    << sim[i].time - sim[i - 1].time << " us; before it " << ftdi[i - 1].wire
-                    << " " << ftdi[i - 1].value << " at " << ftdi[i - 1].time << ", sim at "
+                    << sim[i].time - sim[i - 1].time << " us; before it " << ftdi[i - 1].wire << " "
+                    << ftdi[i - 1].value << " at " << ftdi[i - 1].time << ", sim at "
                     << sim[i - 1].time;
     }
   }
@@ -150,8 +152,8 @@ TEST(FtdiBackend, ACablePulledOutHalfwayStopsTheRunWithStatus3) {
     const std::string run_failure =
         "movaf84: the FT232R (simulated) failed (ftdi_write_data_submit: USB device unavailable "
         "(-666)); was the cable unplugged? The run is stopped\n";
-    EXPECT_EQ(r.err, std::string(at) == "1" || std::string(at) == "2" ? opening_failure
-                                                                      : run_failure);
+    EXPECT_EQ(r.err,
+              std::string(at) == "1" || std::string(at) == "2" ? opening_failure : run_failure);
     // The stopped run ends its last counter line.
     std::string shown = r.out;
     if (!shown.empty() && shown.back() == '\n') shown.pop_back();
@@ -159,6 +161,18 @@ TEST(FtdiBackend, ACablePulledOutHalfwayStopsTheRunWithStatus3) {
         << vport::first_difference(shown, reference.out);
     EXPECT_EQ(r.out.find("書き込み完了"), std::string::npos);
   }
+}
+
+// A strict violation stops the run from the far side of the stream: status
+// 4, the violation alone on stderr, and the lines still switched off
+// through the cable (the simulated FT232R says nothing of a line left ON).
+TEST(FtdiBackend, AStrictViolationStopsTheRunAndTheLinesGoOff) {
+  vport::VportDir dir;
+  const RunResult r =
+      dir.run(movaf84({"/t"}, {{"MOVA_PORT", "sim:chip=pic16f84a,strict,ft232r"}}, "1\n"));
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err,
+            "sim: protocol violation at 64 us: clock edge 2 us after Vpp rose (hold time 5 us)\n");
 }
 
 // Without libftdi1 everything else is built, and the backend says it is
