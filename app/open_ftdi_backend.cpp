@@ -25,7 +25,9 @@ std::optional<FtdiWiring> wiring_from(const std::optional<std::string>& value, c
   return wiring;
 }
 
-void report_line(const std::string& line) { say_on_stderr(running_program_name(), line); }
+void report_line(const std::string& line) {
+  say_on_stderr(running_program_name(), line);
+}
 
 // The simulated programmer seen through the FT232R backend: line changes
 // go into the stream, the stream through the simulated FT232R to the
@@ -33,16 +35,17 @@ void report_line(const std::string& line) { say_on_stderr(running_program_name()
 class SimFt232rBackend : public LineBackend {
  public:
   SimFt232rBackend(std::unique_ptr<sim::Programmer> programmer, const FtdiWiring& wiring,
-                   bool stats, std::string& error)
+                   bool stats, std::uint64_t unplug_at_write, std::string& error)
       : programmer_(std::move(programmer)), stats_(stats) {
     // Told as the simulator tells its own findings.
     const auto tell = [](const std::string& line) { say_on_stderr("sim", line); };
     auto chip = std::make_unique<sim::Ft232r>(*programmer_, wiring, tell);
     sim::Ft232r& ft232r = *chip;
+    chip->unplug_at_write(unplug_at_write);
     std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(chip), "", wiring, error);
     if (device) {
-      stream_ = std::make_unique<FtdiStream>(std::move(device), wiring, "(simulated)",
-                                             report_line, ft232r);
+      stream_ = std::make_unique<FtdiStream>(std::move(device), wiring, "(simulated)", report_line,
+                                             ft232r);
     }
   }
   ~SimFt232rBackend() override { close(); }
@@ -95,7 +98,8 @@ std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, co
   if (!wiring) return nullptr;
   std::unique_ptr<FtdiCalls> calls = libftdi_calls(error);
   if (!calls) return nullptr;
-  std::unique_ptr<FtdiDevice> device = FtdiDevice::open(std::move(calls), setting.path, *wiring, error);
+  std::unique_ptr<FtdiDevice> device =
+      FtdiDevice::open(std::move(calls), setting.path, *wiring, error);
   if (!device) return nullptr;
   const std::string name = setting.path.empty() ? "0403:6001" : setting.path;
   return std::make_unique<FtdiStream>(std::move(device), *wiring, name, report_line,
@@ -109,21 +113,43 @@ std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setti
   std::vector<sim::ProgrammerKey> keys;
   const sim::ProgrammerKey* ft232r = nullptr;
   bool stats = false;
+  const sim::ProgrammerKey* unplug = nullptr;
   for (const sim::ProgrammerKey& key : setting.keys) {
     if (key.name == "stats") stats = true;
     if (key.name == "ft232r") {
       ft232r = &key;
+    } else if (key.name == "ft232r_unplug") {
+      unplug = &key;
     } else {
       keys.push_back(key);
     }
   }
-  if (ft232r == nullptr) return nullptr;
-  const std::optional<FtdiWiring> wiring = wiring_from(ft232r->value, "ft232r", rs232_wiring, error);
+  if (ft232r == nullptr && unplug == nullptr) return nullptr;
+  if (ft232r == nullptr) {
+    error = "ft232r_unplug= needs the simulated FT232R: add ft232r";
+    return nullptr;
+  }
+  std::uint64_t unplug_at_write = 0;
+  if (unplug != nullptr) {
+    const std::string& text = unplug->value.value_or("");
+    const bool digits = !text.empty() && text.size() <= 9 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    unplug_at_write = digits ? std::stoull(text) : 0;
+    if (unplug_at_write == 0) {
+      error =
+          "ft232r_unplug= takes the number of the USB write at which the cable is pulled out "
+          "(1 or more), as ft232r_unplug=500";
+      return nullptr;
+    }
+  }
+  const std::optional<FtdiWiring> wiring =
+      wiring_from(ft232r->value, "ft232r", rs232_wiring, error);
   if (!wiring) return nullptr;
   std::unique_ptr<sim::Programmer> programmer =
       sim::open_programmer(keys, std::move(strict_stop), error);
   if (!programmer) return nullptr;
-  auto backend = std::make_unique<SimFt232rBackend>(std::move(programmer), *wiring, stats, error);
+  auto backend = std::make_unique<SimFt232rBackend>(std::move(programmer), *wiring, stats,
+                                                    unplug_at_write, error);
   if (!backend->ready()) return nullptr;
   return backend;
 }

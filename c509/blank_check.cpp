@@ -1,6 +1,7 @@
 // The erase check of a one-time-programmable chip: every word must still be
 // unprogrammed, except the factory oscillator calibration at the last
 // program address, whose value is shown.
+#include "c509/address_walk.h"
 #include "c509/c509_run.h"
 #include "c509/commands.h"
 #include "c509/socket_check.h"
@@ -18,7 +19,7 @@ int blank_check(C509Run& run) {
   console.put_line(tr("イレーズチェック開始\n"));
   enter_program_mode(hw);  // the counter is at the configuration word
 
-  const unsigned config = read_word(hw, command::read_data) & run.chip.config_word_bits;
+  const unsigned config = read_word(hw, run.chip.commands.read_data) & run.chip.config_word_bits;
   if (config != run.chip.config_word_bits) {
     console.print(tr(erase_error_header));
     console.format(tr("configuration word [ %03xH ]\n"), config);
@@ -27,29 +28,28 @@ int blank_check(C509Run& run) {
   increment_address(hw);
 
   unsigned calibration = 0;
-  for (int address = 0; address <= program_last; ++address) {
-    print_progress(console, address);
-    const unsigned word = read_word(hw, command::read_data) & run.chip.program_word_bits;
+  const int program_stopped = walk_program(run, 0, program_last, [&](int address) {
+    const unsigned word = read_word(hw, run.chip.commands.read_data) & run.chip.program_word_bits;
     if (address == run.chip.calibration_address) {
       calibration = word;
     } else if (word != run.chip.program_word_bits) {
       report_not_blank(console, erase_error_header, address, word, 3);
       return 1;
     }
-    increment_address(hw);
-  }
+    return 0;
+  });
+  if (program_stopped != 0) return 1;
 
-  for (unsigned id = 0; id < 4; ++id) {
-    console.format("[ ID %01xH ]\r", id);
-    const unsigned word = read_word(hw, command::read_data) & run.chip.id_word_bits;
-    if (word != run.chip.id_word_bits) {
-      console.print(tr(erase_error_header));
-      console.format("address [ ID %01xH ]  ", id);
-      console.format("rom [ %03xH ]\n", word);
-      return 1;
-    }
-    increment_address(hw);
-  }
+  const HexArea& ids = run.chip.ids();
+  const int ids_stopped = walk_ids(run, ids.base, ids.last, 1, [&](int address) {
+    const unsigned word = read_word(hw, run.chip.commands.read_data) & run.chip.id_word_bits;
+    if (word == run.chip.id_word_bits) return 0;
+    console.print(tr(erase_error_header));
+    console.format("address [ ID %01xH ]  ", static_cast<unsigned>(address - ids.base));
+    console.format("rom [ %03xH ]\n", word);
+    return 1;
+  });
+  if (ids_stopped != 0) return 1;
 
   console.put_line(tr("イレーズチェック完了\n"));
   console.format(tr("ＯＳＣ校正値 ---- [ %03xH ]\n\n"), calibration);

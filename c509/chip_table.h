@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "c509/commands.h"
 #include "c509/config_word.h"
 #include "c509/run_options.h"
 #include "core/hex_areas.h"
@@ -21,6 +22,9 @@ enum class ProgramCycle { pulses_until_verified };
 
 struct ChipRow {
   std::string_view name;
+  // The option that chooses the row (/8); null for the row chosen when no
+  // such option is given, which chip_rows lists first.
+  bool RunOptions::*option;
   // Program memory, the four ID words after it, the configuration word, in
   // the order records must come.
   HexArea areas[3];
@@ -39,6 +43,7 @@ struct ChipRow {
   // code protection off, bit 4 /MCLR enable; the unused bits, kept at 1.
   std::uint16_t code_protect_off_bit;
   std::uint16_t config_unused_bits;
+  Commands commands = pic12c5xx_commands;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& ids() const { return areas[1]; }
@@ -47,10 +52,12 @@ struct ChipRow {
 // The areas of a 12-bit part with `words` program words: the ID words
 // follow program memory, a record there holds at most 4 of them; the
 // configuration word at 0xFFF comes in a record of its own.
-inline constexpr ChipRow twelve_bit_row(std::string_view name, std::int16_t words) {
+inline constexpr ChipRow twelve_bit_row(std::string_view name, bool RunOptions::*option,
+                                        std::int16_t words) {
   const auto last = static_cast<std::int16_t>(words - 1);
   return {
       name,
+      option,
       {{.cells = ImageCells::program,
         .base = 0,
         .last = last,
@@ -72,13 +79,16 @@ inline constexpr ChipRow twelve_bit_row(std::string_view name, std::int16_t word
       config_unused_bits};
 }
 
-inline constexpr ChipRow pic12c509_row = twelve_bit_row("pic12c509", 1024);
-inline constexpr ChipRow pic12c508_row = twelve_bit_row("pic12c508", 512);
+inline constexpr ChipRow pic12c509_row = twelve_bit_row("pic12c509", nullptr, 1024);
+inline constexpr ChipRow pic12c508_row = twelve_bit_row("pic12c508", &RunOptions::opt_c508, 512);
 
-inline constexpr const ChipRow* chip_rows[] = {&pic12c508_row, &pic12c509_row};
+inline constexpr const ChipRow* chip_rows[] = {&pic12c509_row, &pic12c508_row};
 
 inline const ChipRow& chip_row(const RunOptions& options) {
-  return options.opt_c508 ? pic12c508_row : pic12c509_row;
+  for (const ChipRow* row : chip_rows) {
+    if (row->option != nullptr && options.*(row->option)) return *row;
+  }
+  return *chip_rows[0];
 }
 
 }  // namespace mova::c509

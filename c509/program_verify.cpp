@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "c509/address_walk.h"
 #include "c509/c509_run.h"
 #include "c509/calibration_word.h"
 #include "c509/commands.h"
@@ -71,28 +72,30 @@ class Passes {
   }
 
   bool program(int last) {
-    for (int address = 0; address <= last; ++address) {
-      print_progress(console_, address);
+    const int stopped = walk_program(run_, 0, last, [&](int address) {
       const std::uint16_t cell = run_.image.program_cells[address];
-      if (cell != 0xFFFF && !word(cell, run_.chip.program_word_bits, Pulse::program_word, Area::program, address)) {
-        return false;
-      }
-      advance();
-    }
+      const bool ok = cell == 0xFFFF || word(cell, run_.chip.program_word_bits,
+                                             Pulse::program_word, Area::program, address);
+      return ok ? 0 : 1;
+    });
+    if (stopped != 0) return false;
+    current_ = last + 1;
     console_.print("\n");
     return true;
   }
 
   bool ids() {
-    const int first_id = run_.limits.program_last + 1;
+    const int first_id = run_.chip.ids().base;
     while (current_ < first_id) advance();
-    for (int address = first_id; address <= run_.image.config_end; ++address) {
+    const int stopped = walk_ids(run_, first_id, run_.image.config_end, 2, [&](int address) {
       const int index = address - first_id;
-      console_.format("[ ID %02xH ]\r", static_cast<unsigned>(index));
       const std::uint16_t cell = run_.image.config_cells[index];
-      if (cell != 0xFFFF && !word(cell, run_.chip.id_word_bits, Pulse::program_word, Area::id, index)) return false;
-      advance();
-    }
+      const bool ok = cell == 0xFFFF ||
+                      word(cell, run_.chip.id_word_bits, Pulse::program_word, Area::id, index);
+      return ok ? 0 : 1;
+    });
+    if (stopped != 0) return false;
+    current_ = run_.image.config_end + 1;
     console_.print("\n");
     return true;
   }
@@ -163,8 +166,8 @@ int run_stage(C509Run& run, Passes& passes, const StageTexts& texts, int program
 int write_stage(C509Run& run) {
   Hardware& hw = run.session.hw;
   Passes passes(run, write_error_header,
-                [&hw](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
-                  const WordResult result = program_word(hw, cell, mask, pulse);
+                [&hw, &run](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
+                  const WordResult result = program_word(hw, run.chip.commands, cell, mask, pulse);
                   return Compared{result.programmed, result.file, result.rom};
                 });
   if (run_stage(run, passes, write_texts, run.image.program_end) != 0) return 1;
@@ -175,9 +178,10 @@ int write_stage(C509Run& run) {
 int verify_stage(C509Run& run, bool code_protected) {
   Hardware& hw = run.session.hw;
   Passes passes(run, verify_error_header,
-                [&hw](std::uint16_t cell, std::uint16_t mask, Pulse) {
+                [&hw, &run](std::uint16_t cell, std::uint16_t mask, Pulse) {
                   const auto file = static_cast<std::uint16_t>(cell & mask);
-                  const auto rom = static_cast<std::uint16_t>(read_word(hw, command::read_data) & mask);
+                  const auto rom =
+                      static_cast<std::uint16_t>(read_word(hw, run.chip.commands.read_data) & mask);
                   return Compared{file == rom, file, rom};
                 });
   int program_last = run.image.program_end;

@@ -1,5 +1,6 @@
-// One hexadecimal digit of either case, as the HEX reader and the command
-// line read them.
+// One hexadecimal digit of either case, as everything that reads hex text
+// reads it: the HEX reader, the command line's /cXXX, the simulator's chip
+// images and its MOVA_PORT keys.
 #pragma once
 
 namespace mova {

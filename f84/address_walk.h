@@ -1,8 +1,9 @@
-// The one shape of every pass over a chip area: the progress line before
-// each address, the work at that address, and Increment Address between
-// addresses (never after the last, so the chip's counter ends on it).
+// movaf84's passes over a chip area: core/address_walk.h with the progress
+// line before each address, and no Increment Address after the last, so the
+// chip's counter ends on it.
 #pragma once
 
+#include "core/address_walk.h"
 #include "core/chip_report.h"
 #include "core/frames.h"
 #include "f84/f84_run.h"
@@ -13,12 +14,10 @@ namespace mova::f84 {
 // 1 when the work stopped it, else 0.
 template <typename Work>
 int walk_addresses(F84Run& run, int first, int last, Work work) {
-  for (int address = first; address <= last; ++address) {
-    print_progress(run.session.console, address);
-    if (work(address) != 0) return 1;
-    if (address < last) increment_address(run.session.hw);
-  }
-  return 0;
+  Console& console = run.session.console;
+  return mova::walk_addresses(
+      run.session.hw, first, last, AfterLast::stay,
+      [&console](int address) { print_progress(console, address); }, work);
 }
 
 // A pass over an area that ends its progress line with "\n" when it went

@@ -45,6 +45,9 @@ struct DeviceId {
 
 struct ChipRow {
   std::string_view name;
+  // The option that chooses the row (/a, /c); null for the row chosen when
+  // no such option is given, which chip_rows lists first.
+  bool RunOptions::*option;
   // Program memory, the ID/configuration locations, the data EEPROM, in the
   // order records must come.
   HexArea areas[3];
@@ -62,20 +65,21 @@ struct ChipRow {
   // The device ID, for the chips that have one (the others read 0x3FFF at
   // device_id_address, as an empty socket does).
   std::optional<DeviceId> device_id = std::nullopt;
+  Commands commands = pic16f84_commands;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& config() const { return areas[1]; }
   const HexArea& data() const { return areas[2]; }
 };
 
-inline constexpr std::uint8_t begin_programming_command(ProgramCycle cycle) {
-  switch (cycle) {
+inline constexpr std::uint8_t begin_programming_command(const ChipRow& chip) {
+  switch (chip.cycle) {
     case ProgramCycle::erase_then_program:
-      return command::begin_erase_programming;
+      return chip.commands.begin_erase_programming;
     case ProgramCycle::program_only:
-      return command::begin_programming_only;
+      return chip.commands.begin_programming_only;
   }
-  return command::begin_erase_programming;
+  return chip.commands.begin_erase_programming;
 }
 
 // The areas every chip of the family has: 1K program words, four ID words,
@@ -102,17 +106,17 @@ inline constexpr HexArea data_eeprom(std::int16_t last) {
 // clang-format off
 // PIC16F84: Begin Erase/Programming Cycle; CP in bits 13-4; PWRTE active low.
 inline constexpr ChipRow pic16f84_row{
-    "pic16f84", {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
+    "pic16f84", nullptr, {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
     ProgramCycle::erase_then_program, EraseMethod::protect_disable_sequence,
     {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false};
 // PIC16F84A: as the 16F84, but each word goes in with Begin Programming Only.
 inline constexpr ChipRow pic16f84a_row{
-    "pic16f84a", {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
+    "pic16f84a", &RunOptions::opt_f84a, {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
     ProgramCycle::program_only, EraseMethod::protect_disable_sequence,
     {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false, DeviceId{0x0560, 0x001F}};
 // PIC16C84: a 5-bit configuration word; CP is bit 4 alone; PWRTE active high.
 inline constexpr ChipRow pic16c84_row{
-    "pic16c84", {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
+    "pic16c84", &RunOptions::opt_c84, {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
     ProgramCycle::erase_then_program, EraseMethod::protect_disable_sequence,
     {0x001F, 0x001F}, {0x001F, 0x001F}, 0x0010, true};
 // clang-format on
@@ -120,9 +124,10 @@ inline constexpr ChipRow pic16c84_row{
 inline constexpr const ChipRow* chip_rows[] = {&pic16f84_row, &pic16f84a_row, &pic16c84_row};
 
 inline const ChipRow& chip_row(const RunOptions& options) {
-  if (options.opt_f84a) return pic16f84a_row;
-  if (options.opt_c84) return pic16c84_row;
-  return pic16f84_row;
+  for (const ChipRow* row : chip_rows) {
+    if (row->option != nullptr && options.*(row->option)) return *row;
+  }
+  return *chip_rows[0];
 }
 
 inline bool enables_code_protection(std::uint16_t config_word, const ChipRow& chip) {

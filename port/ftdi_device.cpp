@@ -68,8 +68,9 @@ std::unique_ptr<FtdiDevice> FtdiDevice::open(std::unique_ptr<FtdiCalls> calls,
   // H parts five times as fast as libftdi counts): the delays would come
   // out short. Nothing has been changed on the device yet.
   if (!c.is_ft232r()) {
-    error = "the USB device is an FTDI chip other than the FT232R; its bit-bang byte rate "
-            "differs, and the delays would come out short";
+    error =
+        "the USB device is an FTDI chip other than the FT232R; its bit-bang byte rate "
+        "differs, and the delays would come out short";
     device->released_ = true;
     c.close();
     return nullptr;
@@ -106,8 +107,10 @@ std::unique_ptr<FtdiDevice> FtdiDevice::open(std::unique_ptr<FtdiCalls> calls,
     return nullptr;
   }
   if (!(wiring.lines_of(sample[0]) == LineState{})) {
-    error = "the FT232R's pins read " + hex_byte(sample[0]) + " after bit-bang mode was entered "
-            "with the all-off byte " + hex_byte(off) + " (wiring " + wiring.text() +
+    error = "the FT232R's pins read " + hex_byte(sample[0]) +
+            " after bit-bang mode was entered "
+            "with the all-off byte " +
+            hex_byte(off) + " (wiring " + wiring.text() +
             "); the lines are switched off and the device released";
     return nullptr;
   }

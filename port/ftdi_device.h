@@ -38,8 +38,8 @@ class FtdiDevice : public FtdiTransport {
   // Returns nullptr with error set to one sentence when the device cannot
   // serve; what was done is undone then.
   static std::unique_ptr<FtdiDevice> open(std::unique_ptr<FtdiCalls> calls,
-                                          const std::string& description,
-                                          const FtdiWiring& wiring, std::string& error);
+                                          const std::string& description, const FtdiWiring& wiring,
+                                          std::string& error);
   ~FtdiDevice() override;
   FtdiDevice(const FtdiDevice&) = delete;
   FtdiDevice& operator=(const FtdiDevice&) = delete;

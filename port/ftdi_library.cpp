@@ -23,9 +23,8 @@ class LibftdiCalls : public FtdiCalls {
     }
     // The ttyUSB node comes back when the device is released.
     context_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-    const int result = description.empty()
-                           ? ftdi_usb_open(context_, ftdi_vendor, ft232r_product)
-                           : ftdi_usb_open_string(context_, description.c_str());
+    const int result = description.empty() ? ftdi_usb_open(context_, ftdi_vendor, ft232r_product)
+                                           : ftdi_usb_open_string(context_, description.c_str());
     if (result < 0) {
       failure_ = ftdi_get_error_string(context_);
       ftdi_free(context_);
@@ -76,6 +75,8 @@ class LibftdiCalls : public FtdiCalls {
 
 }  // namespace
 
-std::unique_ptr<FtdiCalls> libftdi_calls(std::string&) { return std::make_unique<LibftdiCalls>(); }
+std::unique_ptr<FtdiCalls> libftdi_calls(std::string&) {
+  return std::make_unique<LibftdiCalls>();
+}
 
 }  // namespace mova

@@ -20,7 +20,9 @@ FtdiStream::FtdiStream(std::unique_ptr<FtdiTransport> transport, const FtdiWirin
   samples_.resize(timing_.chunk_bytes);
 }
 
-FtdiStream::~FtdiStream() { close(); }
+FtdiStream::~FtdiStream() {
+  close();
+}
 
 // The slot of the next event (a byte that changes the lines, or a sample):
 // at least the delay asked since the previous event later, and a sample of a
@@ -34,8 +36,7 @@ std::int64_t FtdiStream::place_event(bool may_stop) {
   if (owed >= timing_.host_wait_from_us) {
     host_wait(owed, may_stop);
   } else {
-    const std::int64_t owed_ns = static_cast<std::int64_t>(owed) * 1000;
-    gap = (owed_ns + timing_.byte_ns - 1) / timing_.byte_ns;
+    gap = gap_slots(owed);
   }
   return std::max(last_event_slot_ + std::max(least_gap, gap), next_slot());
 }
@@ -103,8 +104,18 @@ void FtdiStream::flush(bool may_stop) {
 
 void FtdiStream::send(std::size_t count, bool may_stop) {
   std::string error;
-  const bool sent = transport_->exchange(std::span(buffer_.data(), count),
-                                         std::span(samples_.data(), count), error);
+  bool sent = false;
+  try {
+    sent = transport_->exchange(std::span(buffer_.data(), count), std::span(samples_.data(), count),
+                                error);
+  } catch (...) {
+    // The run was stopped from the other side of the transport (a strict
+    // simulation); the chunk is dropped, the device still serves the close.
+    base_slot_ += static_cast<std::int64_t>(buffer_.size());
+    buffer_.clear();
+    reads_.clear();
+    throw;
+  }
   ++counts_.exchanges;
   if (!sent) {
     failed_ = true;
@@ -145,8 +156,11 @@ void FtdiStream::host_wait(std::uint64_t us, bool may_stop) {
 }
 
 std::uint64_t FtdiStream::now_us() {
-  const std::int64_t ns = slot_ns(std::max<std::int64_t>(last_event_slot_, 0));
-  return static_cast<std::uint64_t>(ns / 1000) + owed_us_;
+  const std::int64_t ns =
+      owed_us_ >= timing_.host_wait_from_us
+          ? slot_ns(last_event_slot_) + static_cast<std::int64_t>(owed_us_) * 1000
+          : slot_ns(std::max(last_event_slot_ + gap_slots(owed_us_), next_slot()));
+  return static_cast<std::uint64_t>(ns / 1000);
 }
 
 bool FtdiStream::close() {
@@ -156,6 +170,10 @@ bool FtdiStream::close() {
     // Whatever the run left in the stream goes out, then the lines go off
     // with Vpp first; the delay after the last event is part of the run too.
     reads_.clear();
+    // A chunk dropped by a stop may have put its lines on already.
+    const LineState latched = wiring_.lines_of(latch_);
+    lines_ = LineState{lines_.clock || latched.clock, lines_.data || latched.data,
+                       lines_.vpp || latched.vpp};
     if (lines_.vpp) {
       lines_.vpp = false;
       change(wiring_.byte_for(lines_), false);

@@ -65,7 +65,9 @@ class FtdiStream : public LineBackend {
   void read_data_in_later(bool* level) override;
   void settle_reads() override;
   void delay_iteration() override { ++owed_us_; }
-  // The stream's own time: bytes at their shortest and host waits as asked.
+  // The stream's own time, bytes at their shortest and host waits as asked:
+  // when the next change or read would happen, so that a trace stamps each
+  // change with its place in the stream.
   std::uint64_t now_us() override;
   // Vpp off, then clock and data, the pins handed back and the device
   // released. Never throws.
@@ -87,7 +89,14 @@ class FtdiStream : public LineBackend {
   void send(std::size_t count, bool may_stop);
   void host_wait(std::uint64_t us, bool may_stop);
   std::int64_t next_slot() const { return base_slot_ + static_cast<std::int64_t>(buffer_.size()); }
-  std::int64_t slot_ns(std::int64_t slot) const { return slot * timing_.byte_ns + waited_ns_; }
+  // The stream's time of a slot: the all-off byte loaded as the device
+  // opened (slot -1) is at 0.
+  std::int64_t slot_ns(std::int64_t slot) const {
+    return (slot + 1) * timing_.byte_ns + waited_ns_;
+  }
+  std::int64_t gap_slots(std::uint64_t owed_us) const {
+    return (static_cast<std::int64_t>(owed_us) * 1000 + timing_.byte_ns - 1) / timing_.byte_ns;
+  }
 
   std::unique_ptr<FtdiTransport> transport_;
   FtdiWiring wiring_;
@@ -97,15 +106,15 @@ class FtdiStream : public LineBackend {
   FtdiTiming timing_;
 
   LineState lines_{};
-  std::uint8_t latch_;                 // the last byte put into the stream
-  std::vector<std::uint8_t> buffer_;   // bytes not yet sent, from base_slot_ on
+  std::uint8_t latch_;                // the last byte put into the stream
+  std::vector<std::uint8_t> buffer_;  // bytes not yet sent, from base_slot_ on
   std::vector<std::uint8_t> samples_;
   std::vector<PendingRead> reads_;
   std::int64_t base_slot_ = 0;
   std::int64_t last_event_slot_ = -1;  // the all-off byte, loaded before the stream
   bool last_event_changed_ = true;
-  std::uint64_t owed_us_ = 0;          // delay iterations since the last event
-  std::int64_t waited_ns_ = 0;         // host waits, in the stream's time
+  std::uint64_t owed_us_ = 0;   // delay iterations since the last event
+  std::int64_t waited_ns_ = 0;  // host waits, in the stream's time
   FtdiStreamCounts counts_;
   bool failed_ = false;
   bool closed_ = false;

@@ -6,7 +6,9 @@ namespace mova {
 
 namespace {
 
-std::uint8_t mask_of(const FtdiPin& pin) { return static_cast<std::uint8_t>(1u << pin.bit); }
+std::uint8_t mask_of(const FtdiPin& pin) {
+  return static_cast<std::uint8_t>(1u << pin.bit);
+}
 
 bool pin_on(const FtdiPin& pin, std::uint8_t pins) {
   const bool high = (pins & mask_of(pin)) != 0;
@@ -19,9 +21,8 @@ struct SignalPin {
   std::uint8_t bit;
 };
 constexpr SignalPin signal_pins[] = {
-    {SerialSignal::txd, 0}, {SerialSignal::rxd, 1}, {SerialSignal::rts, 2},
-    {SerialSignal::cts, 3}, {SerialSignal::dtr, 4}, {SerialSignal::dsr, 5},
-    {SerialSignal::dcd, 6}, {SerialSignal::ri, 7},
+    {SerialSignal::txd, 0}, {SerialSignal::rxd, 1}, {SerialSignal::rts, 2}, {SerialSignal::cts, 3},
+    {SerialSignal::dtr, 4}, {SerialSignal::dsr, 5}, {SerialSignal::dcd, 6}, {SerialSignal::ri, 7},
 };
 
 FtdiPin through_transceiver(SerialSignal signal) {
@@ -57,7 +58,9 @@ LineState FtdiWiring::lines_of(std::uint8_t pins) const {
   return LineState{pin_on(clock, pins), pin_on(data, pins), pin_on(vpp, pins)};
 }
 
-bool FtdiWiring::data_in_of(std::uint8_t sample) const { return pin_on(data_in, sample); }
+bool FtdiWiring::data_in_of(std::uint8_t sample) const {
+  return pin_on(data_in, sample);
+}
 
 bool FtdiWiring::uart_idle_is_off() const {
   return !clock.on_when_high && !data.on_when_high && !vpp.on_when_high;

@@ -18,8 +18,8 @@
 namespace mova {
 
 struct FtdiPin {
-  std::uint8_t bit = 0;          // 0-7: D0 TXD, D1 RXD, D2 RTS#, D3 CTS#, D4 DTR#, ...
-  bool on_when_high = false;     // false: the line is ON while the bit is 0
+  std::uint8_t bit = 0;       // 0-7: D0 TXD, D1 RXD, D2 RTS#, D3 CTS#, D4 DTR#, ...
+  bool on_when_high = false;  // false: the line is ON while the bit is 0
   friend bool operator==(const FtdiPin&, const FtdiPin&) = default;
 };
 

@@ -36,28 +36,72 @@ void VcdTrace::stamp(std::uint64_t time_us) {
 // The change is recorded before the backend takes it, so a backend that
 // ends the run on this change (a strict simulation) still leaves it in the trace.
 void VcdTrace::set_lines(const LineState& lines) {
-  stamp(inner_->now_us());
+  if (held_.empty()) {
+    write_change(inner_->now_us(), lines);
+  } else {
+    held_.push_back(HeldEvent{inner_->now_us(), false, lines});
+  }
+  inner_->set_lines(lines);
+}
+
+void VcdTrace::write_change(std::uint64_t time_us, const LineState& lines) {
+  stamp(time_us);
   if (lines.clock != lines_.clock) std::fputs(lines.clock ? "1c\n" : "0c\n", out_);
   if (lines.data != lines_.data) std::fputs(lines.data ? "1d\n" : "0d\n", out_);
   if (lines.vpp != lines_.vpp) std::fputs(lines.vpp ? "1v\n" : "0v\n", out_);
   lines_ = lines;
-  inner_->set_lines(lines);
+}
+
+void VcdTrace::write_read(std::uint64_t time_us, bool level) {
+  if (static_cast<int>(level) == data_in_) return;
+  stamp(time_us);
+  std::fputs(level ? "1i\n" : "0i\n", out_);
+  data_in_ = level;
 }
 
 bool VcdTrace::read_data_in() {
+  settle_reads();
   const bool level = inner_->read_data_in();
-  if (static_cast<int>(level) != data_in_) {
-    stamp(inner_->now_us());
-    std::fputs(level ? "1i\n" : "0i\n", out_);
-    data_in_ = level;
-  }
+  write_read(inner_->now_us(), level);
   return level;
+}
+
+void VcdTrace::read_data_in_later(bool* level) {
+  held_.push_back(HeldEvent{0, true, LineState{}, false, level});
+  HeldEvent& read = held_.back();
+  try {
+    inner_->read_data_in_later(&read.level);
+  } catch (...) {
+    held_.pop_back();
+    throw;
+  }
+  read.time_us = inner_->now_us();
+}
+
+void VcdTrace::settle_reads() {
+  if (held_.empty()) return;
+  inner_->settle_reads();
+  write_held(true);
+}
+
+void VcdTrace::write_held(bool values_known) {
+  for (const HeldEvent& event : held_) {
+    if (!event.is_read) {
+      write_change(event.time_us, event.lines);
+    } else if (values_known) {
+      *event.caller = event.level;
+      write_read(event.time_us, event.level);
+    }
+  }
+  held_.clear();
 }
 
 // The final time stamp marks the end of the run, so a viewer shows its whole length.
 bool VcdTrace::close() {
   if (closed_) return true;
   closed_ = true;
+  // A run stopped between a read and its value still shows its changes.
+  write_held(false);
   const bool inner_saved = inner_->close();
   const std::uint64_t end = inner_->now_us();
   if (end > last_time_) std::fprintf(out_, "#%llu\n", static_cast<unsigned long long>(end));

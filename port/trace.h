@@ -3,6 +3,7 @@
 // sigrok-cli. Times are the backend's microseconds since it was opened.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ class VcdTrace : public LineBackend {
 
   void set_lines(const LineState& lines) override;
   bool read_data_in() override;
+  // A batching backend's reads stay batched: from the first read whose value
+  // is not known yet until they are settled, the changes are held in order
+  // and written, reads with their values, once the values are in.
+  void read_data_in_later(bool* level) override;
+  void settle_reads() override;
   void delay_iteration() override { inner_->delay_iteration(); }
   std::uint64_t now_us() override { return inner_->now_us(); }
   bool close() override;
@@ -29,7 +35,19 @@ class VcdTrace : public LineBackend {
   LineBackend& inner() { return *inner_; }
 
  private:
+  struct HeldEvent {
+    std::uint64_t time_us;
+    bool is_read;
+    LineState lines;      // a change
+    bool level = false;   // a read: the inner backend sets it
+    bool* caller = nullptr;
+  };
+
   void stamp(std::uint64_t time_us);
+  void write_change(std::uint64_t time_us, const LineState& lines);
+  void write_read(std::uint64_t time_us, bool level);
+  // Writes the held events; reads whose values never came are left out.
+  void write_held(bool values_known);
 
   std::unique_ptr<LineBackend> inner_;
   std::unique_ptr<ReplacingFile> file_;
@@ -39,6 +57,7 @@ class VcdTrace : public LineBackend {
   int data_in_ = -1;  // unknown until the first read
   std::uint64_t last_time_ = 0;
   bool closed_ = false;
+  std::deque<HeldEvent> held_;  // a deque: the inner backend keeps pointers to the levels
 };
 
 }  // namespace mova

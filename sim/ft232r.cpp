@@ -94,9 +94,11 @@ void Ft232r::run_stream() {
     }
   } catch (...) {
     // The programmer stopped the run (a strict violation): what was still
-    // on its way is lost, as when the cable is pulled.
+    // on its way is dropped with the transfer, and the device serves the
+    // lines-off that follows.
     transmit_.clear();
     receive_.clear();
+    submitted_ = -1;
     throw;
   }
 }
@@ -111,12 +113,14 @@ int Ft232r::open(const std::string& description) {
 }
 
 int Ft232r::set_latency_timer(std::uint8_t milliseconds) {
+  if (unplugged_) return fail(-3, "USB device unavailable");
   if (!opened_) return fail(-3, "USB device unavailable");
   if (milliseconds < 1) return fail(-1, "latency out of range. Only valid for 1-255");
   return 0;
 }
 
 int Ft232r::set_bitmode(std::uint8_t output_mask, std::uint8_t mode) {
+  if (unplugged_) return fail(-2, "USB device unavailable");
   if (!opened_) return fail(-2, "USB device unavailable");
   if (mode != ftdi_mode_uart && mode != ftdi_mode_sync_bitbang) {
     return fail(-1, "the simulated FT232R knows only the UART and sync bit-bang modes");
@@ -128,6 +132,7 @@ int Ft232r::set_bitmode(std::uint8_t output_mask, std::uint8_t mode) {
 }
 
 int Ft232r::set_baudrate(int rate) {
+  if (unplugged_) return fail(-3, "USB device unavailable");
   if (!opened_) return fail(-3, "USB device unavailable");
   // libftdi multiplies a bit-bang rate by 4; the divisor tops out at 3 MBd.
   const std::int64_t baud = bitbang_ ? 4 * static_cast<std::int64_t>(rate) : rate;
@@ -137,6 +142,7 @@ int Ft232r::set_baudrate(int rate) {
 }
 
 int Ft232r::flush_buffers() {
+  if (unplugged_) return fail(-3, "USB device unavailable");
   if (!opened_) return fail(-3, "USB device unavailable");
   transmit_.clear();
   receive_.clear();
@@ -144,6 +150,15 @@ int Ft232r::flush_buffers() {
 }
 
 int Ft232r::write_submit(const std::uint8_t* bytes, int size) {
+  if (!unplugged_ && unplug_at_write_ != 0 && ++writes_ >= unplug_at_write_) {
+    // Unpowered, the cable drives no line: the programmer sees them all off.
+    unplugged_ = true;
+    if (!(lines_ == LineState{})) {
+      lines_ = LineState{};
+      programmer_.set_lines(lines_);
+    }
+  }
+  if (unplugged_) return fail(-666, "USB device unavailable");
   if (!opened_) return fail(-666, "USB device unavailable");
   if (!bitbang_) return fail(-1, "the simulated FT232R sends no serial data");
   if (submitted_ >= 0) return fail(-1, "a write is already in flight");
@@ -154,6 +169,7 @@ int Ft232r::write_submit(const std::uint8_t* bytes, int size) {
 }
 
 int Ft232r::write_done() {
+  if (unplugged_) return fail(-666, "USB device unavailable");
   const int size = submitted_;
   submitted_ = -1;
   if (size < 0) return fail(-1, "no write in flight");
@@ -167,6 +183,7 @@ int Ft232r::write_done() {
 }
 
 int Ft232r::read(std::uint8_t* samples, int size) {
+  if (unplugged_) return fail(-666, "USB device unavailable");
   if (!opened_) return fail(-666, "USB device unavailable");
   int got = 0;
   while (got < size && !receive_.empty()) {
@@ -180,6 +197,7 @@ int Ft232r::read(std::uint8_t* samples, int size) {
 int Ft232r::close() {
   if (!opened_) return 0;
   opened_ = false;
+  if (unplugged_) return fail(-1, "usb_release failed");
   if (lines_.vpp || lines_.clock || lines_.data) {
     breach("the device was released with a line ON (pins " + hex_byte(pins()) + ")");
   }

@@ -7,10 +7,10 @@
 // rate the sources allow (4 x the baud rate libftdi programs, which is 4 x
 // the argument when the rate is set after the bit-bang mode), and the
 // stream stops while 256 samples wait unread (and a write does not complete
-// while more than the 128 bytes of the transmit FIFO wait behind them). Outside bit-bang mode, and on
-// pins that are no outputs, the pins sit high (the UART's idle levels, the
-// pull-ups). Entering bit-bang with outputs enabled drives them from a latch
-// that starts at 0x00, as one report saw the real chip do.
+// while more than the 128 bytes of the transmit FIFO wait behind them). Outside bit-bang mode, and
+// on pins that are no outputs, the pins sit high (the UART's idle levels, the pull-ups). Entering
+// bit-bang with outputs enabled drives them from a latch that starts at 0x00, as one report saw the
+// real chip do.
 //
 // It checks what the wires do: Vpp must never rise with clock or data ON,
 // and no mode change may move a line to ON. Each breach is told as a line
@@ -51,6 +51,10 @@ class Ft232r : public FtdiCalls, public PacerClock {
   std::int64_t now_ns() override { return now_ns_; }
   void sleep_until_ns(std::int64_t deadline_ns) override;
 
+  // The cable is pulled out as the n-th write is submitted: that call and
+  // every later one fail as libftdi's do on a device that is gone.
+  void unplug_at_write(std::uint64_t n) { unplug_at_write_ = n; }
+
   std::uint64_t breaches() const { return breaches_; }
   std::uint64_t bytes_applied() const { return bytes_applied_; }
   std::int64_t byte_ns() const { return byte_ns_; }
@@ -78,6 +82,9 @@ class Ft232r : public FtdiCalls, public PacerClock {
   LineState lines_{};
   std::uint64_t breaches_ = 0;
   std::uint64_t bytes_applied_ = 0;
+  std::uint64_t writes_ = 0;
+  std::uint64_t unplug_at_write_ = 0;  // 0: never
+  bool unplugged_ = false;
   std::string error_;
 };
 

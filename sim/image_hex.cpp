@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/hex_digit.h"
+
 namespace mova::sim {
 
 namespace {
@@ -38,13 +40,6 @@ void append_record(std::string& out, std::uint32_t byte_address,
   }
   out += hex((0x100 - (sum & 0xFF)) & 0xFF, 2);
   out += "\r\n";
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // Where each word address of the image lands: the area and the cell in it.
@@ -124,8 +119,8 @@ bool Parser::record(std::string_view line, std::string& error) {
   }
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < digits.size(); i += 2) {
-    const int high = hex_digit(digits[i]);
-    const int low = hex_digit(digits[i + 1]);
+    const int high = hex_digit_value(digits[i]);
+    const int low = hex_digit_value(digits[i + 1]);
     if (high < 0 || low < 0) return fail(error, "holds a character that is not a hex digit");
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }

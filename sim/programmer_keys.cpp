@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/hex_digit.h"
 #include "sim/chip_models.h"
 #include "sim/image_hex.h"
 
@@ -33,17 +34,8 @@ std::optional<std::uint32_t> parse_hex(const std::optional<std::string>& value, 
   }
   std::uint32_t result = 0;
   for (std::size_t i = 2; i < value->size(); ++i) {
-    const char c = (*value)[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return std::nullopt;
-    }
+    const int digit = hex_digit_value((*value)[i]);
+    if (digit < 0) return std::nullopt;
     result = result * 16 + static_cast<std::uint32_t>(digit);
   }
   if (result > max) return std::nullopt;

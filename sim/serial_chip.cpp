@@ -5,7 +5,7 @@
 
 namespace mova::sim {
 
-SerialChip::SerialChip(std::uint32_t hold_us) : decoder_(*this, violations_, hold_us) {}
+SerialChip::SerialChip(std::uint32_t hold_us) : decoder_(*this, violations_, notes_, hold_us) {}
 
 void SerialChip::on_pins(std::uint64_t time_us, const Pins& pins) {
   decoder_.on_pins(time_us, pins);

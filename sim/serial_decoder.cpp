@@ -14,8 +14,9 @@ constexpr int released_clock = 16;
 constexpr std::uint64_t min_gap_us = 1;
 }  // namespace
 
-SerialDecoder::SerialDecoder(CommandSet& commands, ViolationLog& violations, std::uint32_t hold_us)
-    : commands_(commands), violations_(violations), hold_us_(hold_us) {}
+SerialDecoder::SerialDecoder(CommandSet& commands, ViolationLog& violations, NoteLog& notes,
+                             std::uint32_t hold_us)
+    : commands_(commands), violations_(violations), notes_(notes), hold_us_(hold_us) {}
 
 // Pins that change in one write change at the same instant. A Vpp edge is
 // taken alone: the chip leaves the mode on a fall whatever the other pins
@@ -83,8 +84,8 @@ void SerialDecoder::data_moved_alone(std::uint64_t time_us) {
 void SerialDecoder::vpp_rose(std::uint64_t time_us, const Pins& pins) {
   if (pins.clock || pins.data) {
     const char* high = pins.clock && pins.data ? "CLOCK and DATA" : pins.clock ? "CLOCK" : "DATA";
-    violations_.note(time_us,
-                     std::string("Vpp rose with ") + high + " high; programming mode not entered");
+    notes_.note(time_us,
+                std::string("Vpp rose with ") + high + " high; programming mode not entered");
     return;
   }
   in_mode_ = true;

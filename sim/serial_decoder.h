@@ -42,7 +42,10 @@ class CommandSet {
 class SerialDecoder {
  public:
   // hold_us: the least time between Vpp rising and the first clock edge.
-  SerialDecoder(CommandSet& commands, ViolationLog& violations, std::uint32_t hold_us);
+  // A Vpp rise with CLOCK or DATA high goes to notes: the chip only stays out
+  // of programming mode, which is no fault of the protocol.
+  SerialDecoder(CommandSet& commands, ViolationLog& violations, NoteLog& notes,
+                std::uint32_t hold_us);
 
   void on_pins(std::uint64_t time_us, const Pins& pins);
   std::optional<bool> driven_data() const;
@@ -62,6 +65,7 @@ class SerialDecoder {
 
   CommandSet& commands_;
   ViolationLog& violations_;
+  NoteLog& notes_;
   std::uint32_t hold_us_;
 
   Pins pins_{};

@@ -6,6 +6,7 @@
 // and the simulated FT232R sees no line move where it must not.
 #include <gtest/gtest.h>
 
+#include "tests/support/vcd.h"
 #include "tests/vport/vport_blackbox.h"
 
 namespace mova::test {
@@ -19,8 +20,8 @@ std::string full_c508_hex() {
   std::vector<std::uint16_t> program;
   for (std::uint16_t a = 0; a < 511; ++a)
     program.push_back(static_cast<std::uint16_t>((a * 41 + 7) % 4096));
-  return hex_records(0, program) + hex_records(0x200, {5, 6, 7, 8}) +
-         hex_records(0xFFF, {0xFEA}) + ":00000001FF\r\n";
+  return hex_records(0, program) + hex_records(0x200, {5, 6, 7, 8}) + hex_records(0xFFF, {0xFEA}) +
+         ":00000001FF\r\n";
 }
 
 struct ModelCase {
@@ -34,7 +35,9 @@ struct ModelCase {
   const char* pins;
 };
 
-void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 RunSpec program_run(const ModelCase& c, std::vector<std::string> args, const std::string& port) {
   args.insert(args.begin(), c.mode.begin(), c.mode.end());
@@ -86,6 +89,91 @@ INSTANTIATE_TEST_SUITE_P(
         // the data read back high.
         ModelCase{"bare_board", "pic16f84a", true, {"/a"}, vport::full_f84_hex, "5-:6-:7-:1+"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A trace of a run through the FT232R backend shows the same changes and
+// reads, in the same order, as the run on the simulator's own backend, each
+// at least as late after the one before as there, and never earlier in time
+// than the change before it.
+TEST(FtdiBackend, ATraceShowsTheSameChangesAndReadsInOrder) {
+  vport::VportDir dir;
+  dir.write("full.hex", vport::full_f84_hex());
+  std::vector<Vcd> traces;
+  for (const char* port : {"sim:chip=pic16f84a,strict", "sim:chip=pic16f84a,strict,ft232r"}) {
+    RunSpec spec = movaf84({"/a", "full"}, {{"MOVA_PORT", port}, {"MOVA_TRACE", "t.vcd"}});
+    spec.input = "1\n";
+    const RunResult r = dir.run(spec);
+    ASSERT_EQ(r.status, 0) << r.err;
+    traces.push_back(parse_vcd(dir.read("t.vcd")));
+  }
+  const std::vector<VcdChange>& sim = traces[0].changes;
+  const std::vector<VcdChange>& ftdi = traces[1].changes;
+  ASSERT_EQ(ftdi.size(), sim.size());
+  std::size_t shorter = 0;
+  for (std::size_t i = 0; i < sim.size(); ++i) {
+    ASSERT_EQ(ftdi[i].wire, sim[i].wire) << i;
+    ASSERT_EQ(ftdi[i].value, sim[i].value) << i;
+    if (i == 0) continue;
+    ASSERT_GE(ftdi[i].time, ftdi[i - 1].time) << i;
+    if (ftdi[i].time - ftdi[i - 1].time < sim[i].time - sim[i - 1].time) {
+      ++shorter;
+      ADD_FAILURE() << "change " << i << " (" << ftdi[i].wire << " " << ftdi[i].value << ") "
+                    << ftdi[i].time - ftdi[i - 1].time << " us after the one before, against "
+                    << sim[i].time - sim[i - 1].time << " us; before it " << ftdi[i - 1].wire << " "
+                    << ftdi[i - 1].value << " at " << ftdi[i - 1].time << ", sim at "
+                    << sim[i - 1].time;
+    }
+  }
+  EXPECT_EQ(shorter, 0u) << "intervals shorter than on the simulator's own backend";
+}
+
+// The cable pulled out halfway, at several points of a run: the run stops at
+// once with one line and status 3, its console so far is what the whole run
+// prints up to there, and it never says that the chip was written.
+TEST(FtdiBackend, ACablePulledOutHalfwayStopsTheRunWithStatus3) {
+  vport::VportDir whole;
+  whole.write("full.hex", vport::full_f84_hex());
+  RunSpec whole_spec = movaf84({"/a", "full"}, {{"MOVA_PORT", "sim:chip=pic16f84a,strict"}});
+  whole_spec.input = "1\n";
+  const RunResult reference = whole.run(whole_spec);
+  ASSERT_EQ(reference.status, 0);
+  for (const char* at : {"1", "2", "300", "3000", "5400"}) {
+    SCOPED_TRACE(at);
+    vport::VportDir dir;
+    dir.write("full.hex", vport::full_f84_hex());
+    RunSpec spec = movaf84(
+        {"/a", "full"},
+        {{"MOVA_PORT", std::string("sim:chip=pic16f84a,strict,ft232r,ft232r_unplug=") + at}});
+    spec.input = "1\n";
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.status, 3);
+    const std::string opening_failure =
+        "movaf84: MOVA_PORT=sim:chip=pic16f84a,strict,ft232r,ft232r_unplug=" + std::string(at) +
+        ": cannot set up the FT232R (ftdi_write_data_submit: USB device unavailable (-666))\n";
+    const std::string run_failure =
+        "movaf84: the FT232R (simulated) failed (ftdi_write_data_submit: USB device unavailable "
+        "(-666)); was the cable unplugged? The run is stopped\n";
+    EXPECT_EQ(r.err,
+              std::string(at) == "1" || std::string(at) == "2" ? opening_failure : run_failure);
+    // The stopped run ends its last counter line.
+    std::string shown = r.out;
+    if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    EXPECT_TRUE(shown == reference.out.substr(0, shown.size()))
+        << vport::first_difference(shown, reference.out);
+    EXPECT_EQ(r.out.find("書き込み完了"), std::string::npos);
+  }
+}
+
+// A strict violation stops the run from the far side of the stream: status
+// 4, the violation alone on stderr, and the lines still switched off
+// through the cable (the simulated FT232R says nothing of a line left ON).
+TEST(FtdiBackend, AStrictViolationStopsTheRunAndTheLinesGoOff) {
+  vport::VportDir dir;
+  const RunResult r =
+      dir.run(movaf84({"/t"}, {{"MOVA_PORT", "sim:chip=pic16f84a,strict,ft232r"}}, "1\n"));
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err,
+            "sim: protocol violation at 64 us: clock edge 2 us after Vpp rose (hold time 5 us)\n");
+}
 
 // Without libftdi1 everything else is built, and the backend says it is
 // missing before anything is touched. (With it, ftdi: would look for a

@@ -143,7 +143,7 @@ TEST(Sim, WithoutStrictViolationsAreToldAndTheRunGoesOn) {
   port.close();
   EXPECT_EQ(
       err.text(),
-      "sim: protocol violation at 0 us: Vpp rose with DATA high; programming mode not entered\n"
+      "sim: note at 0 us: Vpp rose with DATA high; programming mode not entered\n"
       "sim: delays requested 522250 us\n");
 }
 

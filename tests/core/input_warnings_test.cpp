@@ -69,7 +69,9 @@ TEST(InputWarnings, Inhx32RecordReadAsData) {
        "movaf84: 警告: prog.hex: 1行目の拡張リニアアドレスのレコードをデータとして読みました。"
        "このファイルは３２ビット形式（ＩＮＨＸ３２）です。このプログラムが読むのは８ビットマージ"
        "形式（ＩＮＨＸ８Ｍ）で、gpasm -a inhx8m で作れます\n"},
-      {"inhx32_in_english", ":020000040000FA\r\n:02000A000428C8\r\n" + end_record, "100\r\n",
+      {"inhx32_in_english",
+       ":020000040000FA\r\n:02000A000428C8\r\n" + end_record,
+       "100\r\n",
        "movaf84: warning: prog.hex: line 1, an extended linear address record, was read as data: "
        "the file is in the 32-bit form (INHX32), and these programs read the 8-bit merged form "
        "(INHX8M), which gpasm -a inhx8m writes\n",

@@ -19,6 +19,7 @@ namespace {
 
 constexpr f84::ChipRow test_2k_row{
     "test2k",
+    nullptr,
     {f84::program_memory(0x7FF), f84::id_and_config, f84::data_eeprom(0x213F)},
     0x2007,
     f84::ProgramCycle::erase_then_program,

@@ -16,7 +16,7 @@ struct FakeCalls : FtdiCalls {
   std::vector<std::string>& log;
   std::string fail_call;  // the first call by this name fails
   int fail_code = -1;
-  int fail_after = 0;     // ... after this many successful calls by that name
+  int fail_after = 0;        // ... after this many successful calls by that name
   std::uint8_t pins = 0xFF;  // what the samples show
   int read_chunk = 1;        // samples per read call, 0 for none ever
   bool ft232r = true;
@@ -45,8 +45,8 @@ struct FakeCalls : FtdiCalls {
     return result("latency", "latency " + std::to_string(ms));
   }
   int set_bitmode(std::uint8_t mask, std::uint8_t mode) override {
-    const int code = result("set_bitmode", "set_bitmode " + hex(mask) +
-                                               (mode == ftdi_mode_uart ? " uart" : " sync"));
+    const int code = result(
+        "set_bitmode", "set_bitmode " + hex(mask) + (mode == ftdi_mode_uart ? " uart" : " sync"));
     return code;
   }
   int set_baudrate(int rate) override { return result("baud", "baud " + std::to_string(rate)); }
@@ -84,9 +84,9 @@ struct DeviceRig {
 };
 
 const std::vector<std::string> opening = {
-    "open ",           "is_ft232r",         "latency 1",         "set_bitmode 0x00 sync", "baud 31250",
-    "flush",           "write 0x15",        "read",                  "done",
-    "set_bitmode 0x15 sync", "write 0x15",  "read",                  "done"};
+    "open ",      "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush",
+    "write 0x15", "read",      "done",      "set_bitmode 0x15 sync", "write 0x15", "read",
+    "done"};
 const std::vector<std::string> closing = {"write 0x15", "read", "done", "set_bitmode 0x15 uart",
                                           "close"};
 
@@ -126,12 +126,14 @@ TEST(FtdiDevice, AFailureAtEachStepOfTheOpeningIsUndone) {
       {"set_bitmode", 0, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
        join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync"}, undo_inputs)},
       {"baud", 0, "cannot set up the FT232R (ftdi_set_baudrate: fake failure (-1))",
-       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250"}, undo_inputs)},
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250"},
+            undo_inputs)},
       {"flush", 0, "cannot set up the FT232R (ftdi_tcioflush: fake failure (-1))",
-       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush"}, undo_inputs)},
-      {"write", 0,
-       "cannot set up the FT232R (ftdi_write_data_submit: fake failure (-1))",
-       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush", "write 0x15"},
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush"},
+            undo_inputs)},
+      {"write", 0, "cannot set up the FT232R (ftdi_write_data_submit: fake failure (-1))",
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush",
+             "write 0x15"},
             undo_inputs)},
       {"set_bitmode", 1, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
        join(std::vector<std::string>(opening.begin(), opening.begin() + 10), undo_inputs)},
@@ -145,7 +147,8 @@ TEST(FtdiDevice, AFailureAtEachStepOfTheOpeningIsUndone) {
     EXPECT_EQ(rig.open([&](FakeCalls& fake) {
       fake.fail_call = c.call;
       fake.fail_after = c.after;
-    }), nullptr);
+    }),
+              nullptr);
     EXPECT_EQ(rig.error, c.error);
     EXPECT_EQ(rig.calls, c.calls);
   }
@@ -158,26 +161,34 @@ TEST(FtdiDevice, EachOpenFailureSaysWhatToDo) {
     std::string error;
   };
   const Case cases[] = {
-      {-3, "", "no FT232R found (no USB device 0403:6001) (libftdi: fake failure); is the cable "
-               "plugged in?"},
-      {-3, "s:0x0403:0x6001:A1B2", "no USB device matches s:0x0403:0x6001:A1B2 (libftdi: fake "
-                                   "failure); is the cable plugged in?"},
-      {-4, "", "cannot open the USB device, most likely for want of permission (libftdi: fake "
-               "failure); the README gives the udev rule that lets users open it"},
-      {-8, "", "cannot open the USB device, most likely for want of permission (libftdi: fake "
-               "failure); the README gives the udev rule that lets users open it"},
+      {-3, "",
+       "no FT232R found (no USB device 0403:6001) (libftdi: fake failure); is the cable "
+       "plugged in?"},
+      {-3, "s:0x0403:0x6001:A1B2",
+       "no USB device matches s:0x0403:0x6001:A1B2 (libftdi: fake "
+       "failure); is the cable plugged in?"},
+      {-4, "",
+       "cannot open the USB device, most likely for want of permission (libftdi: fake "
+       "failure); the README gives the udev rule that lets users open it"},
+      {-8, "",
+       "cannot open the USB device, most likely for want of permission (libftdi: fake "
+       "failure); the README gives the udev rule that lets users open it"},
       {-5, "", "the USB device is in use by another program or driver (libftdi: fake failure)"},
-      {-11, "x:1", "x:1 is not a device description libftdi knows: write d:BUS/DEV, i:VID:PID, "
-                   "i:VID:PID:INDEX or s:VID:PID:SERIAL"},
+      {-11, "x:1",
+       "x:1 is not a device description libftdi knows: write d:BUS/DEV, i:VID:PID, "
+       "i:VID:PID:INDEX or s:VID:PID:SERIAL"},
       {-6, "", "cannot open the FT232R (libftdi: fake failure)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     DeviceRig rig;
-    EXPECT_EQ(rig.open([&](FakeCalls& fake) {
-      fake.fail_call = "open";
-      fake.fail_code = c.code;
-    }, c.description), nullptr);
+    EXPECT_EQ(rig.open(
+                  [&](FakeCalls& fake) {
+                    fake.fail_call = "open";
+                    fake.fail_code = c.code;
+                  },
+                  c.description),
+              nullptr);
     EXPECT_EQ(rig.error, c.error);
     EXPECT_EQ(rig.calls, std::vector<std::string>{"open " + c.description}) << "nothing else";
   }
@@ -186,8 +197,9 @@ TEST(FtdiDevice, EachOpenFailureSaysWhatToDo) {
 TEST(FtdiDevice, AnotherFtdiChipIsRefusedUntouched) {
   DeviceRig rig;
   EXPECT_EQ(rig.open([](FakeCalls& fake) { fake.ft232r = false; }, "i:0x0403:0x6014"), nullptr);
-  EXPECT_EQ(rig.error, "the USB device is an FTDI chip other than the FT232R; its bit-bang byte "
-                       "rate differs, and the delays would come out short");
+  EXPECT_EQ(rig.error,
+            "the USB device is an FTDI chip other than the FT232R; its bit-bang byte "
+            "rate differs, and the delays would come out short");
   EXPECT_EQ(rig.calls, (std::vector<std::string>{"open i:0x0403:0x6014", "is_ft232r", "close"}));
 }
 
@@ -206,8 +218,8 @@ TEST(FtdiDevice, OutputsThatDoNotComeUpOffAreRefused) {
 TEST(FtdiDevice, AWiringOnWhileHighKeepsBitBangAtTheEnd) {
   DeviceRig rig;
   FtdiWiring bare{{5, true}, {6, true}, {7, true}, {1, true}};
-  std::unique_ptr<FtdiDevice> device = rig.open([](FakeCalls& fake) { fake.pins = 0x00; }, "",
-                                                bare);
+  std::unique_ptr<FtdiDevice> device =
+      rig.open([](FakeCalls& fake) { fake.pins = 0x00; }, "", bare);
   ASSERT_NE(device, nullptr) << rig.error;
   std::string error;
   EXPECT_TRUE(device->release(error));

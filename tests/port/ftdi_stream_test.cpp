@@ -15,7 +15,7 @@
 namespace mova {
 namespace {
 
-constexpr std::uint8_t off = 0x15;    // RS-232 cable: every line off
+constexpr std::uint8_t off = 0x15;  // RS-232 cable: every line off
 constexpr std::uint8_t clock_on = 0x11;
 constexpr std::uint8_t data_on = 0x05;
 constexpr std::uint8_t clock_data_on = 0x01;
@@ -71,9 +71,9 @@ struct StreamRig {
     auto owned = std::make_unique<RecordingTransport>();
     transport = owned.get();
     transport->clock = &clock;
-    stream = std::make_unique<FtdiStream>(std::move(owned), FtdiWiring{}, "i:0x0403:0x6001",
-                                          [this](const std::string& line) { reports.push_back(line); },
-                                          clock);
+    stream = std::make_unique<FtdiStream>(
+        std::move(owned), FtdiWiring{}, "i:0x0403:0x6001",
+        [this](const std::string& line) { reports.push_back(line); }, clock);
   }
   void delay(int us) {
     for (int i = 0; i < us; ++i) stream->delay_iteration();
@@ -87,7 +87,9 @@ struct StreamRig {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes repeat(std::uint8_t byte, std::size_t count) { return Bytes(count, byte); }
+Bytes repeat(std::uint8_t byte, std::size_t count) {
+  return Bytes(count, byte);
+}
 
 Bytes join(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -102,9 +104,9 @@ Bytes join(std::initializer_list<Bytes> parts) {
 TEST(FtdiStream, ChangesDelaysAndSamplesLandWhereTheProgramsPutThem) {
   StreamRig rig;
   rig.transport->data_in = [](std::size_t index) { return index == 6; };
-  rig.stream->set_lines({true, false, false});  // byte 0
-  rig.delay(10);                                // 5 bytes
-  rig.stream->set_lines({false, false, false}); // byte 5
+  rig.stream->set_lines({true, false, false});   // byte 0
+  rig.delay(10);                                 // 5 bytes
+  rig.stream->set_lines({false, false, false});  // byte 5
   bool first = false;
   bool second = true;
   rig.stream->read_data_in_later(&first);       // the sample of byte 6
@@ -114,11 +116,10 @@ TEST(FtdiStream, ChangesDelaysAndSamplesLandWhereTheProgramsPutThem) {
   EXPECT_TRUE(rig.transport->chunks.empty()) << "nothing leaves before a value is needed";
   rig.stream->settle_reads();
   ASSERT_EQ(rig.transport->chunks.size(), 1u);
-  EXPECT_EQ(rig.transport->all_bytes(),
-            join({repeat(clock_on, 5), {off}, repeat(data_on, 3)}));
+  EXPECT_EQ(rig.transport->all_bytes(), join({repeat(clock_on, 5), {off}, repeat(data_on, 3)}));
   EXPECT_TRUE(first);
   EXPECT_FALSE(second);
-  EXPECT_EQ(rig.stream->now_us(), 16u);
+  EXPECT_EQ(rig.stream->now_us(), 20u) << "the next byte, after the ten sent";
 }
 
 TEST(FtdiStream, VppFallsFirstAndRisesLastInBytesOfTheirOwn) {
@@ -144,7 +145,7 @@ TEST(FtdiStream, MillisecondWaitsAreWaitedOnTheHostBetweenChunks) {
   EXPECT_GE(before_close - rig.transport->chunks[0].sent_ns, 10'000'000);
   EXPECT_EQ(rig.stream->counts().host_waits, 1u);
   EXPECT_EQ(rig.stream->counts().host_wait_us, 10'000u);
-  EXPECT_EQ(rig.stream->now_us(), 10'000u);
+  EXPECT_EQ(rig.stream->now_us(), 10'004u) << "Vpp on at 2 us, off 10 ms later, the next byte";
   EXPECT_EQ(rig.transport->releases, 1);
 }
 
@@ -193,8 +194,9 @@ TEST(FtdiStream, AReleaseThatFailsIsTold) {
   rig.transport->release_fails = true;
   EXPECT_FALSE(rig.stream->close());
   ASSERT_EQ(rig.reports.size(), 1u);
-  EXPECT_EQ(rig.reports[0], "the FT232R i:0x0403:0x6001 was not fully restored (ftdi_usb_close: "
-                            "USB device unavailable (-3))");
+  EXPECT_EQ(rig.reports[0],
+            "the FT232R i:0x0403:0x6001 was not fully restored (ftdi_usb_close: "
+            "USB device unavailable (-3))");
 }
 
 // Ctrl-C in a host wait ends the run before the next change is sent; the

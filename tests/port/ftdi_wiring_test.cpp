@@ -39,8 +39,12 @@ TEST(FtdiWiring, MalformedTextsAreRefused) {
       "takes four entries clock:data:vpp:in, each a bit 0-7 and + (ON while high) or - (ON "
       "while low), as 2-:4-:0-:3-";
   const std::pair<const char*, std::string> cases[] = {
-      {"", shape},           {"2-:4-:0-", shape},      {"2-:4-:0-:3-:", shape},
-      {"8-:4-:0-:3-", shape}, {"2-:4*:0-:3-", shape},  {"2-,4-,0-,3-", shape},
+      {"", shape},
+      {"2-:4-:0-", shape},
+      {"2-:4-:0-:3-:", shape},
+      {"8-:4-:0-:3-", shape},
+      {"2-:4*:0-:3-", shape},
+      {"2-,4-,0-,3-", shape},
       {"2-:4-:0-:2+", "gives bit 2 to two lines"},
   };
   for (const auto& [text, expected] : cases) {

@@ -27,7 +27,8 @@ struct PinsBackend : LineBackend {
 };
 
 struct Rig {
-  Rig() : chip(programmer, FtdiWiring{}, [this](const std::string& line) { told.push_back(line); }) {
+  Rig()
+      : chip(programmer, FtdiWiring{}, [this](const std::string& line) { told.push_back(line); }) {
     chip.open("");
   }
   // The device layer's safe entry, by hand.
@@ -102,8 +103,9 @@ TEST(Ft232r, EnablingTheOutputsFirstIsABreach) {
   rig.chip.set_bitmode(0x15, ftdi_mode_sync_bitbang);
   ASSERT_EQ(rig.told.size(), 2u);
   EXPECT_EQ(rig.told[0], "ft232r: at 0 us: Vpp rose with clock or data ON (pins 0xEA)");
-  EXPECT_EQ(rig.told[1], "ft232r: at 0 us: a line went ON outside the stream, by a mode change "
-                         "or at plug-in (pins 0xEA)");
+  EXPECT_EQ(rig.told[1],
+            "ft232r: at 0 us: a line went ON outside the stream, by a mode change "
+            "or at plug-in (pins 0xEA)");
   EXPECT_EQ(rig.chip.breaches(), 2u);
 }
 

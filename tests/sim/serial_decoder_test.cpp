@@ -21,7 +21,7 @@ struct EntryCase {
   bool clock;
   bool data;
   bool enters;
-  const char* violation;  // nullptr: none
+  const char* note;  // nullptr: none; the chip stays out of the mode, no protocol fault
 };
 
 class Entry : public ::testing::TestWithParam<EntryCase> {};
@@ -34,8 +34,9 @@ TEST_P(Entry, NeedsClockAndDataLowWhenVppRises) {
   pins.set(c.clock, c.data, false);
   pins.set(c.clock, c.data, true);
   std::vector<Violation> expected;
-  if (c.violation != nullptr) expected.push_back({100, c.violation});
-  EXPECT_EQ(chip.violations().take(), expected);
+  if (c.note != nullptr) expected.push_back({100, c.note});
+  EXPECT_EQ(chip.notes().take(), expected);
+  EXPECT_TRUE(chip.violations().take().empty());
   EXPECT_EQ(chip.events.size(), c.enters ? 1u : 0u);
   // Clocking on does nothing for a chip that did not enter.
   pins.now = 200;
@@ -60,7 +61,7 @@ TEST(SerialDecoder, ClockRisingWithVppInOneWriteIsAnEntryWithClockHigh) {
   PinDriver pins(chip);
   pins.set(true, false, true);
   EXPECT_EQ(
-      chip.violations().take(),
+      chip.notes().take(),
       (std::vector<Violation>{{0, "Vpp rose with CLOCK high; programming mode not entered"}}));
   EXPECT_TRUE(chip.events.empty());
 }

@@ -132,7 +132,7 @@ struct DecodedEvent {
 // the level of DATA at every falling clock, and answers reads with one word.
 class RecordingChip : public sim::Chip, private sim::CommandSet {
  public:
-  explicit RecordingChip(std::uint32_t hold_us = 5) : decoder_(*this, violations_, hold_us) {}
+  explicit RecordingChip(std::uint32_t hold_us = 5) : decoder_(*this, violations_, notes_, hold_us) {}
 
   void on_pins(std::uint64_t time_us, const sim::Pins& pins) override {
     if (pins.vpp && clock_ && !pins.clock) falling_bits.push_back(data_);

@@ -1,8 +1,13 @@
 // mova-vport's command line: what it refuses, before anything starts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/package_version.h"
 
 #include "tests/vport/vport_blackbox.h"
 #include "tests/support/case_name.h"
+#include "tests/support/scratch_nodes.h"
 
 namespace mova::test::vport {
 namespace {
@@ -51,6 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--strict=yes", "true"},
                     2,
                     "mova-vport: --strict takes no value (mova-vport --help lists the options)\n"},
+        RefusalCase{"unknown_flag",
+                    {"--verbose", "true"},
+                    2,
+                    "mova-vport: unknown option --verbose (mova-vport --help lists the options)\n"},
+        RefusalCase{"call_cost",
+                    {"--call-cost=-1", "true"},
+                    2,
+                    "mova-vport: --call-cost= takes microseconds from 0 to 1000000 (mova-vport "
+                    "--help lists the options)\n"},
         RefusalCase{"clock",
                     {"--clock=fast", "true"},
                     2,
@@ -83,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "mova-vport: chip= takes one of: pic16f84, pic16f84a, pic16c84, pic12c508, "
                     "pic12c509, none\n"},
+        RefusalCase{"pulses_zero",
+                    {"--chip=pic12c509", "--pulses=0", "true"},
+                    2,
+                    "mova-vport: pulses= takes a number from 1 to 100\n"},
         RefusalCase{"image_without_chip",
                     {"--image=chip.hex", "true"},
                     2,
@@ -101,16 +119,65 @@ INSTANTIATE_TEST_SUITE_P(
                     "opened the port\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(Vport, HelpListsTheOptions) {
+// --help, -h and --version print and exit, whatever follows them.
+TEST(Vport, HelpAndVersionPrintAndExit) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"--version"}, {"-h", "--", "movaf84"}}) {
+    VportDir dir;
+    RunSpec spec;
+    spec.program = vport_path();
+    spec.args = args;
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.status, 0) << args[0];
+    if (args[0] == "--version") {
+      EXPECT_EQ(r.out, "mova-vport (mova) " MOVA_PACKAGE_VERSION "\n");
+    } else {
+      EXPECT_TRUE(r.out.starts_with("usage: mova-vport [OPTION]... [--] COMMAND [ARG]...\n"))
+          << r.out;
+      EXPECT_NE(r.out.find("  --read-cost=NS"), std::string::npos);
+    }
+    EXPECT_EQ(r.err, "") << args[0];
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"mova.ini"});
+  }
+}
+
+// Output that cannot be written is a failure, told once.
+TEST(Vport, HelpOnAFullDeviceFails) {
   VportDir dir;
-  RunSpec spec;
-  spec.program = vport_path();
-  spec.args = {"--help"};
-  const RunResult r = dir.run(spec);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(r.out.starts_with("usage: mova-vport [OPTION]... [--] COMMAND [ARG]...\n")) << r.out;
-  EXPECT_NE(r.out.find("  --unplug-after=N"), std::string::npos);
-  EXPECT_EQ(r.err, "");
+  const std::string full = dir.file("full").string();
+  if (const std::string why = make_full_device(full); !why.empty()) {
+    GTEST_SKIP() << "needs its own device node: " << why;
+  }
+  for (const char* option : {"--help", "--version"}) {
+    RunSpec spec;
+    spec.program = vport_path();
+    spec.args = {option};
+    spec.child_setup = [full] {
+      const int fd = ::open(full.c_str(), O_WRONLY);
+      ::dup2(fd, 1);
+      ::close(fd);
+    };
+    const RunResult r = dir.run(spec);
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_EQ(r.err, "mova-vport: standard output cannot be written: No space left on device\n");
+  }
+}
+
+// The image is made only when the chip is used: a command that never
+// reaches the chip, or never runs, leaves no new file.
+TEST(Vport, ImageIsMadeOnlyWhenTheChipIsUsed) {
+  VportDir dir;
+  const RunResult opened =
+      dir.run(under_vport({"--chip=pic16f84", "--image=new.hex"}, probe({"open", "close"})));
+  EXPECT_EQ(opened.status, 0);
+  const RunResult missing = dir.run(under_vport({"--chip=pic16f84", "--image=new.hex"},
+                                                movaf84({"/a", "missing"})));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"mova.ini"});
+  const RunResult used = dir.run(
+      under_vport({"--chip=pic16f84", "--image=new.hex"}, probe({"open", "set:-", "close"})));
+  EXPECT_EQ(used.status, 0);
+  expect_f84_image(dir.read("new.hex"), {});
 }
 
 }  // namespace
