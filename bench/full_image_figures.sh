@@ -12,6 +12,10 @@ bench_run() {  # bench_run PROGRAM PORT: one programming run answering 1, its fi
   grep -q 'プログラムデータ書き込み完了' out.txt || { echo "the run did not complete" >&2; exit 1; }
 }
 
+cpu_times() {  # the machine's steal time and total time so far, in clock ticks
+  awk '/^cpu / { total = 0; for (i = 2; i <= NF; i++) total += $i; print $9, total }' /proc/stat
+}
+
 bench_full_image() {
   local program=$1 chip=$2 start end default_wall peak_kb delays_us cpu_s
   start=$(date +%s.%N)
@@ -20,9 +24,12 @@ bench_full_image() {
   default_wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
   peak_kb=$(awk '{ print $2 }' time.txt)
 
+  local steal_before steal_after
+  steal_before=$(cpu_times)
   start=$(date +%s.%N)
   bench_run "$program" "sim:chip=$chip,image=chip.hex,realtime,stats"
   end=$(date +%s.%N)
+  steal_after=$(cpu_times)
   cpu_s=$(awk '{ print $3 + $4 }' time.txt)
   delays_us=$(sed -n 's/^sim: delays requested \([0-9]*\) us$/\1/p' err.txt)
   [ -n "$delays_us" ] || { echo "no delay figure from the simulator" >&2; cat err.txt >&2; exit 1; }
@@ -36,4 +43,10 @@ bench_full_image() {
            cpu, rw, cpu / rw, cpu / rw <= 0.20 ? "ok" : "MISSED"
     printf "peak resident memory:      %.1f MB (target < 8 MB) %s\n", mb, mb < 8 ? "ok" : "MISSED"
   }'
+  # A virtual machine whose host is busy loses processor time to it (steal),
+  # which shows in the realtime ratio as late wake-ups and late spins.
+  echo "$steal_before $steal_after" | awk -v load="$(cut -d' ' -f1 /proc/loadavg)" '{
+    total = $4 - $2
+    printf "machine during the realtime run: load %s, steal %.1f %% of processor time\n",
+           load, (total > 0 ? ($3 - $1) / total * 100 : 0) }'
 }
