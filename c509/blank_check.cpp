@@ -19,7 +19,7 @@ int blank_check(C509Run& run) {
   console.put_line(tr("イレーズチェック開始\n"));
   enter_program_mode(hw);  // the counter is at the configuration word
 
-  const unsigned config = read_word(hw, command::read_data) & run.chip.config_word_bits;
+  const unsigned config = read_word(hw, run.chip.commands.read_data) & run.chip.config_word_bits;
   if (config != run.chip.config_word_bits) {
     console.print(tr(erase_error_header));
     console.format(tr("configuration word [ %03xH ]\n"), config);
@@ -29,7 +29,7 @@ int blank_check(C509Run& run) {
 
   unsigned calibration = 0;
   const int program_stopped = walk_program(run, 0, program_last, [&](int address) {
-    const unsigned word = read_word(hw, command::read_data) & run.chip.program_word_bits;
+    const unsigned word = read_word(hw, run.chip.commands.read_data) & run.chip.program_word_bits;
     if (address == run.chip.calibration_address) {
       calibration = word;
     } else if (word != run.chip.program_word_bits) {
@@ -42,7 +42,7 @@ int blank_check(C509Run& run) {
 
   const HexArea& ids = run.chip.ids();
   const int ids_stopped = walk_ids(run, ids.base, ids.last, 1, [&](int address) {
-    const unsigned word = read_word(hw, command::read_data) & run.chip.id_word_bits;
+    const unsigned word = read_word(hw, run.chip.commands.read_data) & run.chip.id_word_bits;
     if (word == run.chip.id_word_bits) return 0;
     console.print(tr(erase_error_header));
     console.format("address [ ID %01xH ]  ", static_cast<unsigned>(address - ids.base));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "c509/commands.h"
 #include "c509/config_word.h"
 #include "c509/run_options.h"
 #include "core/hex_areas.h"
@@ -42,6 +43,7 @@ struct ChipRow {
   // code protection off, bit 4 /MCLR enable; the unused bits, kept at 1.
   std::uint16_t code_protect_off_bit;
   std::uint16_t config_unused_bits;
+  Commands commands = pic12c5xx_commands;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& ids() const { return areas[1]; }

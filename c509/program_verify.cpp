@@ -163,11 +163,21 @@ int run_stage(C509Run& run, Passes& passes, const StageTexts& texts, int program
   return 0;
 }
 
+// One word programmed the way the row's chip takes it. The switch has no
+// default, so that a new cycle is a compiler warning until handled.
+WordResult program_cell(C509Run& run, std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
+  switch (run.chip.cycle) {
+    case ProgramCycle::pulses_until_verified:
+      return program_word(run.session.hw, run.chip.commands, cell, mask, pulse);
+  }
+  return WordResult{false, static_cast<std::uint16_t>(cell & mask), 0};
+}
+
 int write_stage(C509Run& run) {
   Hardware& hw = run.session.hw;
   Passes passes(run, write_error_header,
-                [&hw](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
-                  const WordResult result = program_word(hw, cell, mask, pulse);
+                [&run](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
+                  const WordResult result = program_cell(run, cell, mask, pulse);
                   return Compared{result.programmed, result.file, result.rom};
                 });
   if (run_stage(run, passes, write_texts, run.image.program_end) != 0) return 1;
@@ -178,9 +188,10 @@ int write_stage(C509Run& run) {
 int verify_stage(C509Run& run, bool code_protected) {
   Hardware& hw = run.session.hw;
   Passes passes(run, verify_error_header,
-                [&hw](std::uint16_t cell, std::uint16_t mask, Pulse) {
+                [&hw, &run](std::uint16_t cell, std::uint16_t mask, Pulse) {
                   const auto file = static_cast<std::uint16_t>(cell & mask);
-                  const auto rom = static_cast<std::uint16_t>(read_word(hw, command::read_data) & mask);
+                  const auto rom =
+                      static_cast<std::uint16_t>(read_word(hw, run.chip.commands.read_data) & mask);
                   return Compared{file == rom, file, rom};
                 });
   int program_last = run.image.program_end;

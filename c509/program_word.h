@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "c509/commands.h"
 #include "core/line_port.h"
 
 namespace mova::c509 {
@@ -23,6 +24,7 @@ inline constexpr int max_pulses = 8;
 
 // Programs the word at the chip's current address. A word that reads back
 // right gets no further pulse.
-WordResult program_word(Hardware& hw, std::uint16_t value, std::uint16_t mask, Pulse pulse);
+WordResult program_word(Hardware& hw, const Commands& commands, std::uint16_t value,
+                        std::uint16_t mask, Pulse pulse);
 
 }  // namespace mova::c509

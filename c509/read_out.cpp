@@ -18,19 +18,19 @@ int read_out(C509Run& run) {
   check_socket(run, SocketUse::read_only);
   console.put_line(tr("プログラムリード\n"));
   enter_program_mode(hw);
-  image.config_word = read_word(hw, command::read_data);
+  image.config_word = read_word(hw, run.chip.commands.read_data);
   console.put_line(tr("[configuration word]"));
   increment_address(hw);
   walk_program(run, 0, run.chip.program().last, [&](int address) {
-    image.program_cells[address] = read_word(hw, command::read_data);
+    image.program_cells[address] = read_word(hw, run.chip.commands.read_data);
     return 0;
   });
   console.print("\n");
   // The ID words hold four bits; the rest of what the chip sends is not kept.
   const HexArea& ids = run.chip.ids();
   walk_ids(run, ids.base, ids.last, 1, [&](int address) {
-    image.config_cells[address - ids.base] =
-        static_cast<std::uint16_t>(read_word(hw, command::read_data) & run.chip.id_word_bits);
+    image.config_cells[address - ids.base] = static_cast<std::uint16_t>(
+        read_word(hw, run.chip.commands.read_data) & run.chip.id_word_bits);
     return 0;
   });
   console.print("\n");

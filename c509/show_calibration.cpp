@@ -14,7 +14,8 @@ int show_calibration(C509Run& run) {
   enter_program_mode(hw);
   restart_program_mode(hw);  // the counter is at 0xFFF
   for (int i = 0; i <= run.chip.calibration_address; ++i) increment_address(hw);
-  const unsigned calibration = read_word(hw, command::read_data) & run.chip.program_word_bits;
+  const unsigned calibration =
+      read_word(hw, run.chip.commands.read_data) & run.chip.program_word_bits;
   run.session.console.format(tr("\nＯＳＣ校正値 ---- [ %03xH ]\n\n"), calibration);
   return 0;
 }

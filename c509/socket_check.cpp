@@ -17,7 +17,7 @@ std::uint16_t read_calibration_word(C509Run& run) {
   ReadsTo uncounted(hw, nullptr);
   enter_program_mode(hw);
   for (int address = 0; address <= run.chip.calibration_address; ++address) increment_address(hw);
-  const auto word = static_cast<std::uint16_t>(read_word(hw, command::read_data) &
+  const auto word = static_cast<std::uint16_t>(read_word(hw, run.chip.commands.read_data) &
                                                run.chip.program_word_bits);
   lines_off(hw);
   return word;

@@ -50,24 +50,25 @@ int blank_check_area(F84Run& run, std::string_view heading, int first, int last,
 
 int blank_check_program(F84Run& run) {
   return blank_check_area(run, tr_noop("プログラムイレーズチェック\n"), 0, run.limits.program_last,
-                          command::read_program_data, erased_program_word);
+                          run.chip.commands.read_program_data, erased_program_word);
 }
 
 int blank_check_data(F84Run& run) {
   return blank_check_area(run, tr_noop("データイレーズチェック\n"), run.chip.data().base,
-                          run.chip.data().last, command::read_data_memory, erased_data_byte);
+                          run.chip.data().last, run.chip.commands.read_data_memory,
+                          erased_data_byte);
 }
 
 int blank_check_config(F84Run& run) {
   Hardware& hw = run.session.hw;
   const ChipRow& chip = run.chip;
   run.session.console.print(tr("ＩＤコンフィグイレーズチェック\n"));
-  load_word(hw, command::load_configuration, 0);
+  load_word(hw, run.chip.commands.load_configuration, 0);
   return area_pass(run, chip.config().base, chip.config().last, [&](int address) {
     const ConfigLocation location = config_location(run.chip, address);
     if (location == ConfigLocation::untouched) return 0;
     return check_erased(run, config_erase_error_header, address,
-                        read_word(hw, command::read_program_data),
+                        read_word(hw, run.chip.commands.read_program_data),
                         config_erased_value(location, run.chip));
   });
 }

@@ -65,20 +65,21 @@ struct ChipRow {
   // The device ID, for the chips that have one (the others read 0x3FFF at
   // device_id_address, as an empty socket does).
   std::optional<DeviceId> device_id = std::nullopt;
+  Commands commands = pic16f84_commands;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& config() const { return areas[1]; }
   const HexArea& data() const { return areas[2]; }
 };
 
-inline constexpr std::uint8_t begin_programming_command(ProgramCycle cycle) {
-  switch (cycle) {
+inline constexpr std::uint8_t begin_programming_command(const ChipRow& chip) {
+  switch (chip.cycle) {
     case ProgramCycle::erase_then_program:
-      return command::begin_erase_programming;
+      return chip.commands.begin_erase_programming;
     case ProgramCycle::program_only:
-      return command::begin_programming_only;
+      return chip.commands.begin_programming_only;
   }
-  return command::begin_erase_programming;
+  return chip.commands.begin_erase_programming;
 }
 
 // The areas every chip of the family has: 1K program words, four ID words,

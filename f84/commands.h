@@ -20,3 +20,26 @@ inline constexpr std::uint8_t begin_erase_programming = 8;
 inline constexpr std::uint8_t begin_programming_only = 0x18;
 
 }  // namespace mova::f84::command
+
+namespace mova::f84 {
+
+// The codes a chip row programs with, one field per command above.
+struct Commands {
+  std::uint8_t load_configuration;
+  std::uint8_t load_program_data;
+  std::uint8_t load_data_memory;
+  std::uint8_t read_program_data;
+  std::uint8_t read_data_memory;
+  std::uint8_t bulk_erase_setup_1;
+  std::uint8_t bulk_erase_setup_2;
+  std::uint8_t begin_erase_programming;
+  std::uint8_t begin_programming_only;
+};
+
+// The PIC16F84 family's.
+inline constexpr Commands pic16f84_commands{
+    command::load_configuration, command::load_program_data,       command::load_data_memory,
+    command::read_program_data,  command::read_data_memory,        command::bulk_erase_setup_1,
+    command::bulk_erase_setup_2, command::begin_erase_programming, command::begin_programming_only};
+
+}  // namespace mova::f84

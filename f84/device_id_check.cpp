@@ -17,11 +17,11 @@ std::uint16_t read_device_id(F84Run& run) {
   Hardware& hw = run.session.hw;
   ReadsTo uncounted(hw, nullptr);
   enter_program_mode(hw);
-  load_word(hw, command::load_configuration, 0);
+  load_word(hw, run.chip.commands.load_configuration, 0);
   for (int address = run.chip.config().base; address < device_id_address; ++address) {
     increment_address(hw);
   }
-  const std::uint16_t id = read_word(hw, command::read_program_data);
+  const std::uint16_t id = read_word(hw, run.chip.commands.read_program_data);
   lines_off(hw);
   return id;
 }

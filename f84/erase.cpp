@@ -36,10 +36,10 @@ int erase_data_half(F84Run& run) {
   const ChipRow& chip = run.chip;
   enter_program_mode(hw);
   const int stopped = walk_addresses(run, chip.data().base, chip.data().last, [&](int address) {
-    load_word(hw, command::load_data_memory, 0);
-    send_command(hw, begin_programming_command(run.chip.cycle));
+    load_word(hw, run.chip.commands.load_data_memory, 0);
+    send_command(hw, begin_programming_command(run.chip));
     wait_10ms(hw);
-    const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
+    const std::uint16_t byte = read_word(hw, run.chip.commands.read_data_memory) & 0xFF;
     if (byte == 0) return 0;
     report_not_blank(console, erase_error_header, address, byte, word_digits);
     return 1;

@@ -25,7 +25,7 @@ void read_chip(F84Run& run) {
   console.put_line(tr("プログラムリード"));
   enter_program_mode(hw);
   area_pass(run, 0, limits.program_last, [&](int address) {
-    image.program_cells[address] = read_word(hw, command::read_program_data);
+    image.program_cells[address] = read_word(hw, run.chip.commands.read_program_data);
     return 0;
   });
 
@@ -33,18 +33,18 @@ void read_chip(F84Run& run) {
   console.put_line(tr("データメモリーリード"));
   restart_program_mode(hw);
   area_pass(run, chip.data().base, chip.data().last, [&](int address) {
-    const std::uint16_t byte = read_word(hw, command::read_data_memory) & 0xFF;
+    const std::uint16_t byte = read_word(hw, run.chip.commands.read_data_memory) & 0xFF;
     image.data_cells[address - chip.data().base] = byte;
     return 0;
   });
 
   console.print(tr("ＩＤコンフィグリード\n"));
   restart_program_mode(hw);
-  load_word(hw, command::load_configuration, 0);
+  load_word(hw, run.chip.commands.load_configuration, 0);
   area_pass(run, chip.config().base, chip.config().last, [&](int address) {
     const ConfigLocation location = config_location(run.chip, address);
     if (location == ConfigLocation::untouched) return 0;
-    const std::uint16_t word = read_word(hw, command::read_program_data);
+    const std::uint16_t word = read_word(hw, run.chip.commands.read_program_data);
     const std::uint16_t mask = location == ConfigLocation::id_word
                                    ? id_masks().rom
                                    : run.chip.config_word_verified.rom;

@@ -20,7 +20,7 @@ int program_verify(F84Run& run) {
   restart_program_mode(hw);
   console.print(tr("\nプログラムコードヴェリファイ\n"));
   return area_pass(run, 0, run.image.program_end, [&](int address) {
-    const std::uint16_t read_back = read_word(hw, command::read_program_data);
+    const std::uint16_t read_back = read_word(hw, run.chip.commands.read_program_data);
     return check_word(console, Stage::verify, address, run.image.program_cells[address], read_back,
                       program_masks(Stage::verify), word_digits);
   });
@@ -34,7 +34,7 @@ int data_verify(F84Run& run) {
   restart_program_mode(hw);
   console.print(tr("ＥＥＰＲＯＭデータヴェリファイ\n"));
   return area_pass(run, base, run.image.data_end, [&](int address) {
-    const std::uint16_t read_back = read_word(hw, command::read_data_memory);
+    const std::uint16_t read_back = read_word(hw, run.chip.commands.read_data_memory);
     return check_word(console, Stage::verify, address, run.image.data_cells[address - base],
                       read_back, data_masks(Stage::verify), byte_digits);
   });
@@ -47,11 +47,11 @@ int config_verify(F84Run& run) {
   const ChipRow& chip = run.chip;
   restart_program_mode(hw);
   console.print(tr("ＩＤ，コンフィグワードヴェリファイ\n"));
-  load_word(hw, command::load_configuration, 0);
+  load_word(hw, run.chip.commands.load_configuration, 0);
   return walk_addresses(run, chip.config().base, run.image.config_end, [&](int address) {
     const ConfigLocation location = config_location(run.chip, address);
     if (location == ConfigLocation::untouched) return 0;
-    const std::uint16_t read_back = read_word(hw, command::read_program_data);
+    const std::uint16_t read_back = read_word(hw, run.chip.commands.read_program_data);
     const CompareMasks masks =
         location == ConfigLocation::config_word ? run.chip.config_word_verified : id_masks();
     return check_word(console, Stage::verify, address, config_cell(run.image, run.chip, address),

@@ -19,7 +19,7 @@ constexpr std::uint16_t no_data = 0xFFFF;
 // before it has finished.
 std::uint16_t program_latch(F84Run& run, std::uint8_t read_command) {
   Hardware& hw = run.session.hw;
-  send_command(hw, begin_programming_command(run.chip.cycle));
+  send_command(hw, begin_programming_command(run.chip));
   wait_10ms(hw);
   return read_word(hw, read_command);
 }
@@ -39,8 +39,8 @@ int program_pass(F84Run& run) {
   return area_pass(run, 0, image.program_end, [&](int address) {
     const std::uint16_t cell = image.program_cells[address];
     if (cell == no_data) return 0;
-    const std::uint16_t read_back =
-        write_word(run, command::load_program_data, command::read_program_data, cell);
+    const std::uint16_t read_back = write_word(run, run.chip.commands.load_program_data,
+                                               run.chip.commands.read_program_data, cell);
     return check_word(console, Stage::write, address, cell, read_back,
                       program_masks(Stage::write), word_digits);
   });
@@ -56,8 +56,8 @@ int data_pass(F84Run& run) {
   return area_pass(run, base, image.data_end, [&](int address) {
     const std::uint16_t cell = image.data_cells[address - base];
     if (cell == no_data) return 0;
-    const std::uint16_t read_back =
-        write_word(run, command::load_data_memory, command::read_data_memory, cell);
+    const std::uint16_t read_back = write_word(run, run.chip.commands.load_data_memory,
+                                               run.chip.commands.read_data_memory, cell);
     return check_word(console, Stage::write, address, cell, read_back, data_masks(Stage::write),
                       byte_digits);
   });
@@ -75,11 +75,11 @@ int config_pass(F84Run& run) {
   return area_pass(run, chip.config().base, run.image.config_end, [&](int address) {
     const std::uint16_t cell = config_cell(run.image, run.chip, address);
     const bool first = address == chip.config().base;
-    if (first) load_word(hw, command::load_configuration, cell);
+    if (first) load_word(hw, run.chip.commands.load_configuration, cell);
     const ConfigLocation location = config_location(run.chip, address);
     if (cell == no_data || location == ConfigLocation::untouched) return 0;
-    if (!first) load_word(hw, command::load_program_data, cell);
-    const std::uint16_t read_back = program_latch(run, command::read_program_data);
+    if (!first) load_word(hw, run.chip.commands.load_program_data, cell);
+    const std::uint16_t read_back = program_latch(run, run.chip.commands.read_program_data);
     const CompareMasks masks = location == ConfigLocation::config_word
                                    ? run.chip.config_word_written
                                    : id_masks();
@@ -93,18 +93,18 @@ void erase_program_and_config(F84Run& run) {
   Hardware& hw = run.session.hw;
   switch (run.chip.erase) {
     case EraseMethod::protect_disable_sequence:
-      load_word(hw, command::load_configuration, 0x3FFF);
+      load_word(hw, run.chip.commands.load_configuration, 0x3FFF);
       for (int address = run.chip.config().base; address < run.chip.config_word_address;
            ++address) {
         increment_address(hw);
       }
-      load_word(hw, command::load_program_data, 0x3FFF);
-      send_command(hw, command::bulk_erase_setup_1);
-      send_command(hw, command::bulk_erase_setup_2);
-      send_command(hw, command::begin_erase_programming);
+      load_word(hw, run.chip.commands.load_program_data, 0x3FFF);
+      send_command(hw, run.chip.commands.bulk_erase_setup_1);
+      send_command(hw, run.chip.commands.bulk_erase_setup_2);
+      send_command(hw, run.chip.commands.begin_erase_programming);
       wait_10ms(hw);
-      send_command(hw, command::bulk_erase_setup_1);
-      send_command(hw, command::bulk_erase_setup_2);
+      send_command(hw, run.chip.commands.bulk_erase_setup_1);
+      send_command(hw, run.chip.commands.bulk_erase_setup_2);
       return;
   }
 }

@@ -102,7 +102,7 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
 
     // The cycle the row programs with is one the chip has, and over before
     // movaf84's wait is.
-    const std::uint8_t cycle = f84::begin_programming_command(row->cycle);
+    const std::uint8_t cycle = f84::begin_programming_command(*row);
     switch (row->cycle) {
       case f84::ProgramCycle::erase_then_program:
         EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Erase/Programming Cycle");
@@ -130,15 +130,15 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
       std::uint8_t code;
       std::string_view name;
     } commands[] = {
-        {f84::command::load_configuration, "Load Configuration"},
-        {f84::command::load_program_data, "Load Data for Program Memory"},
-        {f84::command::load_data_memory, "Load Data for Data Memory"},
-        {f84::command::read_program_data, "Read Data from Program Memory"},
-        {f84::command::read_data_memory, "Read Data from Data Memory"},
+        {row->commands.load_configuration, "Load Configuration"},
+        {row->commands.load_program_data, "Load Data for Program Memory"},
+        {row->commands.load_data_memory, "Load Data for Data Memory"},
+        {row->commands.read_program_data, "Read Data from Program Memory"},
+        {row->commands.read_data_memory, "Read Data from Data Memory"},
         {increment_address_code, "Increment Address"},
-        {f84::command::bulk_erase_setup_1, "Bulk Erase Setup 1"},
-        {f84::command::bulk_erase_setup_2, "Bulk Erase Setup 2"},
-        {f84::command::begin_erase_programming, "Begin Erase/Programming Cycle"},
+        {row->commands.bulk_erase_setup_1, "Bulk Erase Setup 1"},
+        {row->commands.bulk_erase_setup_2, "Bulk Erase Setup 2"},
+        {row->commands.begin_erase_programming, "Begin Erase/Programming Cycle"},
     };
     for (const auto& c : commands) EXPECT_EQ(sim::pic14_command_name(*model, c.code), c.name);
   }
@@ -169,11 +169,11 @@ TEST(ChipRows, Mova509sRowsAgreeWithTheSimulators) {
       std::uint8_t code;
       std::string_view name;
     } commands[] = {
-        {c509::command::load_data, "Load Data for Program Memory"},
-        {c509::command::read_data, "Read Data from Program Memory"},
+        {row->commands.load_data, "Load Data for Program Memory"},
+        {row->commands.read_data, "Read Data from Program Memory"},
         {increment_address_code, "Increment Address"},
-        {c509::command::begin_programming, "Begin Programming"},
-        {c509::command::end_programming, "End Programming"},
+        {row->commands.begin_programming, "Begin Programming"},
+        {row->commands.end_programming, "End Programming"},
     };
     for (const auto& c : commands) EXPECT_EQ(sim::pic12_command_name(c.code), c.name);
   }
