@@ -244,4 +244,16 @@ void HexDiagnosis::warn_no_end_record(int last_line) const {
                 last_line);
 }
 
+void HexDiagnosis::warn_if_wide_form() const {
+  if (wide_form_line_ == 0) return;
+  StderrNotice notice(console_);
+  notice.text(tr("警告: "));
+  notice.native(file_name_);
+  // TRANSLATORS: a line number, then the kind of record on it.
+  notice.format(tr(": %d行目の%sをデータとして読みました。このファイルは３２ビット形式"
+                   "（ＩＮＨＸ３２）です。このプログラムが読むのは８ビットマージ形式"
+                   "（ＩＮＨＸ８Ｍ）で、gpasm -a inhx8m で作れます"),
+                wide_form_line_, tr(wide_form_kind(wide_form_type_)));
+}
+
 }  // namespace mova

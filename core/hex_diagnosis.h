@@ -42,6 +42,10 @@ class HexDiagnosis {
   // instead of the end record: it may have been cut short.
   void warn_no_end_record(int last_line) const;
 
+  // The file loaded, but a record of the 32-bit form was among its lines:
+  // it was read as data, a word the program never meant.
+  void warn_if_wide_form() const;
+
   // True for a line that is an end record (type 01), whatever its length.
   static bool is_end_record(std::string_view line);
 

@@ -320,6 +320,7 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
     warn_of_checksums(options, first_wrong_checksum, wrong_checksums);
   }
   if (ended_without_end_record) diagnosis.warn_no_end_record(last_record_line);
+  diagnosis.warn_if_wide_form();
   return 0;
 }
 

@@ -61,6 +61,30 @@ TEST(InputWarnings, HexFileWithoutItsEndRecord) {
   }
 }
 
+// gpasm's default form with no code at address 0: its first record loads as
+// the word 0000H at 0, which the program never had.
+TEST(InputWarnings, Inhx32RecordReadAsData) {
+  const WarningCase cases[] = {
+      {"inhx32", ":020000040000FA\r\n:02000A000428C8\r\n" + end_record, "100\r\n",
+       "movaf84: 警告: prog.hex: 1行目の拡張リニアアドレスのレコードをデータとして読みました。"
+       "このファイルは３２ビット形式（ＩＮＨＸ３２）です。このプログラムが読むのは８ビットマージ"
+       "形式（ＩＮＨＸ８Ｍ）で、gpasm -a inhx8m で作れます\n"},
+      {"inhx32_in_english",
+       ":020000040000FA\r\n:02000A000428C8\r\n" + end_record,
+       "100\r\n",
+       "movaf84: warning: prog.hex: line 1, an extended linear address record, was read as data: "
+       "the file is in the 32-bit form (INHX32), and these programs read the 8-bit merged form "
+       "(INHX8M), which gpasm -a inhx8m writes\n",
+       {{"LANGUAGE", "en"}}},
+      {"inhx8m", ":02000A000428C8\r\n" + end_record, "100\r\n", ""},
+  };
+  for (const WarningCase& c : cases) {
+    const RunResult r = declined_run(c);
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
+  }
+}
+
 TEST(InputWarnings, CalibrationWithoutANumberOrBelow100) {
   const std::string no_number =
       "movaf84: 警告: mova.ini の１行目に数値が有りません。遅延は既定値（タイマー基準値 200、"
