@@ -53,7 +53,10 @@ struct FakeCalls : FtdiCalls {
   int flush_buffers() override { return result("flush", "flush"); }
   int write_submit(const std::uint8_t* bytes, int size) override {
     std::string entry = "write";
-    for (int i = 0; i < size; ++i) entry += " " + hex(bytes[i]);
+    for (int i = 0; i < size; ++i) {
+      entry += ' ';
+      entry += hex(bytes[i]);
+    }
     pending = size;
     return result("write", entry);
   }

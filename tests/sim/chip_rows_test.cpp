@@ -87,6 +87,16 @@ TEST(ChipRows, EveryRowIsComplete) {
   }
 }
 
+// The simulated 14-bit chips decode program memory and the data EEPROM
+// from the counter's low bits, as the real ones do.
+TEST(ChipRows, The14BitModelsSizesArePowersOfTwo) {
+  const auto power_of_two = [](unsigned n) { return n != 0 && (n & (n - 1)) == 0; };
+  for (const sim::Pic14Model& model : sim::pic14_model_rows()) {
+    EXPECT_TRUE(power_of_two(model.program_words)) << model.name;
+    EXPECT_TRUE(power_of_two(model.data_bytes)) << model.name;
+  }
+}
+
 TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
   for (const f84::ChipRow* row : f84::chip_rows) {
     SCOPED_TRACE(std::string(row->name));
