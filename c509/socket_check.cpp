@@ -4,7 +4,7 @@
 #include "core/frames.h"
 #include "core/messages.h"
 #include "core/read_tally.h"
-#include "core/stderr_note.h"
+#include "core/stderr_notice.h"
 
 namespace mova::c509 {
 

@@ -1,7 +1,7 @@
 #include "core/read_tally.h"
 
 #include "core/messages.h"
-#include "core/stderr_note.h"
+#include "core/stderr_notice.h"
 
 namespace mova {
 

@@ -3,7 +3,7 @@
 #include "core/frames.h"
 #include "core/messages.h"
 #include "core/read_tally.h"
-#include "core/stderr_note.h"
+#include "core/stderr_notice.h"
 #include "f84/commands.h"
 
 namespace mova::f84 {
