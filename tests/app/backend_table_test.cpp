@@ -41,10 +41,10 @@ TEST(BackendTable, TheSettingNamesItsRowAndItsWrittenFiles) {
   EXPECT_STREQ(files[0].what, "the chip image");
   EXPECT_EQ(files[0].path, "chip.hex");
 
-  const auto bare_path = parse_backend_setting("/dev/ttyUSB0", error);
+  const auto bare_path = parse_backend_setting("/nonexistent/mova-port", error);
   ASSERT_TRUE(bare_path) << error;
   EXPECT_EQ(bare_path->row, find_backend("tty"));
-  EXPECT_EQ(bare_path->path, "/dev/ttyUSB0");
+  EXPECT_EQ(bare_path->path, "/nonexistent/mova-port");
   EXPECT_TRUE(bare_path->row->files(*bare_path).empty());
 }
 

@@ -3,45 +3,33 @@
 // virtual port stands in for that path; direct port access and real-time
 // scheduling never reach the kernel either. Each is told once.
 //
-// The ports named here must not exist on the machine that runs the tests:
-// were the refusal to break, their real open would fail harmlessly.
+// No real port is ever opened: the refusal is run on a device node made in
+// the test's own folder, and real names are only classified.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "tests/vport/vport_blackbox.h"
+#include "vport/real_ports.h"
 
 namespace mova::test::vport {
 namespace {
-
-bool exists(const char* path) {
-  struct stat st {};
-  return ::lstat(path, &st) == 0;
-}
 
 const char* const unopened_summary =
     "mova-vport: 0 modem-control calls, 0 line changes (by 0 calls), 0 line reads, 0 us with the "
     "port open, 0 protocol violations; the command never opened the port\n";
 
-TEST(VportBenchGuard, RealPortsAreRefusedByName) {
-  for (const char* path : {"/dev/ttyUSB7", "/dev/ttyACM7", "/dev/serial/by-id/usb-mova-test"}) {
-    if (exists(path)) GTEST_SKIP() << path << " exists here; the test needs it absent";
+// Which paths count as real ports, by name alone: the names are only
+// compared, never opened or examined.
+TEST(VportBenchGuard, RealPortsAreKnownByName) {
+  for (const char* path : {"/dev/ttyS1", "/dev/ttyUSB7", "/dev/ttyACM7", "/dev/ttyAMA0",
+                           "/dev/parport0", "/dev/serial/by-id/usb-mova-test"}) {
+    EXPECT_TRUE(mova::vport::names_real_port(path)) << path;
   }
-  VportDir dir;
-  const RunResult r = dir.run(under_vport(
-      {"--chip=pic16f84"},
-      probe({"openpath:/dev/ttyUSB7", "openpath:/dev/serial/by-id/usb-mova-test",
-             "openpath:/dev/ttyACM7", "openpath:mova.ini"})));
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "openpath:/dev/ttyUSB7: EACCES\nopenpath:/dev/serial/by-id/usb-mova-test: EACCES\n"
-            "openpath:/dev/ttyACM7: EACCES\nopenpath:mova.ini: ok\n");
-  EXPECT_EQ(r.err,
-            std::string("mova-vport: refused to open /dev/ttyUSB7: a real serial or parallel "
-                        "port is never opened under mova-vport (EACCES); the virtual port is "
-                        "/dev/ttyMOVA0\n") +
-                unopened_summary);
+  for (const char* path : {"mova.ini", "/dev/ttyMOVA0", "/dev/ttyUSB", "/dev/ttyS1x"}) {
+    EXPECT_FALSE(mova::vport::names_real_port(path)) << path;
+  }
 }
 
 // A node of a USB serial adapter's numbers, made in the test's folder: by
@@ -53,9 +41,15 @@ TEST(VportBenchGuard, RealPortsAreKnownByTheirDeviceNumbers) {
   }
   ASSERT_EQ(::symlink("adapter", dir.file("link").c_str()), 0);
   const std::string adapter = dir.file("adapter").string();
-  const RunResult refused = dir.run(under_vport({}, probe({"openpath:link"})));
-  EXPECT_EQ(refused.out, "openpath:link: EACCES\n");
-  EXPECT_TRUE(refused.err.starts_with("mova-vport: refused to open link: ")) << refused.err;
+  const RunResult refused =
+      dir.run(under_vport({"--chip=pic16f84"}, probe({"openpath:link", "openpath:mova.ini"})));
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.out, "openpath:link: EACCES\nopenpath:mova.ini: ok\n");
+  EXPECT_EQ(refused.err,
+            std::string("mova-vport: refused to open link: a real serial or parallel port is "
+                        "never opened under mova-vport (EACCES); the virtual port is "
+                        "/dev/ttyMOVA0\n") +
+                unopened_summary);
   const RunResult stood_in = dir.run(
       under_vport({"--chip=pic16f84", "--path=" + adapter}, probe({"open", "get", "close"}, adapter)));
   EXPECT_EQ(stood_in.status, 0);
