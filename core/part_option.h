@@ -1,0 +1,21 @@
+// A chip chosen by its part name on the command line: "/p" followed by the
+// name the usage screen lists, with or without its "pic" prefix, in any
+// case ("/p16f628a", "/pPIC16F628A"). One option serves every chip a
+// program knows, so a new chip needs no new letter.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace mova {
+
+inline constexpr char part_option_letter = 'p';
+
+// The index in `names` (each a lower-case "pic..." name) of the part that a
+// "/p..." argument names, or nothing when it names none of them.
+std::optional<std::size_t> find_part(std::string_view argument,
+                                     std::span<const std::string_view> names);
+
+}  // namespace mova
