@@ -1,6 +1,7 @@
 #include "sim/chip_models.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "sim/pic12.h"
 #include "sim/pic14.h"
@@ -71,8 +72,19 @@ const Pic12Model* find_pic12(std::string_view name) {
   return nullptr;
 }
 
+std::string names_of(std::span<const std::string_view> names) {
+  std::string list;
+  for (const std::string_view name : names) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return list;
+}
+
 std::string twelve_bit_only(const char* key, std::string_view name) {
-  return std::string(key) + " is for the 12-bit models (pic12c508, pic12c509), not the " +
+  std::vector<std::string_view> twelve_bit;
+  for (const Pic12Model& model : pic12_models) twelve_bit.push_back(model.name);
+  return std::string(key) + " is for the 12-bit models (" + names_of(twelve_bit) + "), not the " +
          std::string(name);
 }
 
@@ -81,12 +93,14 @@ std::string twelve_bit_only(const char* key, std::string_view name) {
 std::span<const Pic14Model> pic14_model_rows() { return pic14_models; }
 std::span<const Pic12Model> pic12_model_rows() { return pic12_models; }
 
-std::string chip_model_list() {
-  std::string list;
-  for (const Pic14Model& model : pic14_models) list += std::string(model.name) + ", ";
-  for (const Pic12Model& model : pic12_models) list += std::string(model.name) + ", ";
-  return list.substr(0, list.size() - 2);
+std::vector<std::string_view> chip_model_names() {
+  std::vector<std::string_view> names;
+  for (const Pic14Model& model : pic14_models) names.push_back(model.name);
+  for (const Pic12Model& model : pic12_models) names.push_back(model.name);
+  return names;
 }
+
+std::string chip_model_list() { return names_of(chip_model_names()); }
 
 bool is_chip_model(std::string_view name) {
   return find_pic14(name) != nullptr || find_pic12(name) != nullptr;
