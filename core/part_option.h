@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/console.h"
+
 namespace mova {
 
 inline constexpr char part_option_letter = 'p';
@@ -17,5 +19,12 @@ inline constexpr char part_option_letter = 'p';
 // "/p..." argument names, or nothing when it names none of them.
 std::optional<std::size_t> find_part(std::string_view argument,
                                      std::span<const std::string_view> names);
+
+// Takes a "/p..." argument: the index of the part it names goes into
+// `part`. Refused with a message when a chip is chosen already (`chosen`: a
+// /p before it, or a program's own chip letter), or when it names no part
+// (the message lists them).
+bool take_part_option(std::string_view argument, std::span<const std::string_view> names,
+                      bool chosen, std::optional<std::size_t>& part, Console& console);
 
 }  // namespace mova
