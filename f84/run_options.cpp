@@ -1,8 +1,5 @@
 #include "f84/run_options.h"
 
-#include <array>
-#include <iterator>
-
 #include "core/messages.h"
 #include "core/option_rules.h"
 #include "core/part_option.h"
@@ -12,11 +9,7 @@ namespace mova::f84 {
 
 namespace {
 
-constexpr auto part_names = [] {
-  std::array<std::string_view, std::size(chip_rows)> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = chip_rows[i]->name;
-  return names;
-}();
+constexpr auto part_names = part_names_of(chip_rows);
 
 }  // namespace
 
