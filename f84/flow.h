@@ -37,6 +37,8 @@ class Flow : public ProgramFlow {
 
  private:
   RunOptions options_;
+  // The chosen row's read commands, with what an erased location gives.
+  mutable ErasedRead reads_[2] = {};
 };
 
 }  // namespace mova::f84

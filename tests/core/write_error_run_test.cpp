@@ -41,9 +41,9 @@ class WritingFlow : public ProgramFlow {
     session.files.hex_stream = test::open_refusing_stream(buffer_, sizeof buffer_);
     if (session.files.hex_stream == nullptr) return 1;
     ProgramImage image;
-    init_image(image, f84::pic16f84_limits());
+    init_image(image, f84::limits_of(f84::pic16f84_row));
     if (check_in_writer_) {
-      return write_hex_file(session.files.hex_stream, image, f84::pic16f84_limits(), session.console);
+      return write_hex_file(session.files.hex_stream, image, f84::limits_of(f84::pic16f84_row), session.console);
     }
     // A writer that took every line and left the flush to the close.
     std::fputs(":00000001FF\r\n", session.files.hex_stream);
