@@ -1,6 +1,7 @@
 #include "vport/port_lines.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
@@ -116,6 +117,13 @@ bool PortLines::start_programmer() {
       state_.trace_failed.store(true);
       made = {};
     } else {
+      // Only the file found at the start, or the run's own last trace, is
+      // replaced: never one another program put there meanwhile.
+      struct stat mine {};
+      ::fstat(::fileno(file->stream()), &mine);
+      trace_identity_ = {static_cast<std::uint64_t>(mine.st_dev), static_cast<std::uint64_t>(mine.st_ino)};
+      file->replace_only(
+          [this](const struct stat& found) { return is_replaceable_trace(state_, found); });
       made.backend = std::make_unique<VcdTrace>(
           std::move(made.backend), std::move(file), [named](const std::string& line) {
             say_on_stderr("mova-vport", "--trace=" + named + ": " + line);
@@ -159,8 +167,22 @@ void PortLines::finish(bool hangup) {
     }
     if (!sim_.backend->close()) state_.trace_failed.store(true);
   }
+  remember_trace();
   count_violations();
   sim_ = {};
+}
+
+// The trace this process wrote, when it is the one under the name now, is
+// the one the next process of the run may replace.
+void PortLines::remember_trace() {
+  if (trace_identity_.inode == 0) return;
+  struct stat now {};
+  if (::stat(state_.settings.trace, &now) == 0 &&
+      static_cast<std::uint64_t>(now.st_ino) == trace_identity_.inode &&
+      static_cast<std::uint64_t>(now.st_dev) == trace_identity_.device) {
+    keep_as_replaceable_trace(state_, now);
+  }
+  trace_identity_ = {};
 }
 
 void PortLines::abandon() {
