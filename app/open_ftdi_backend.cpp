@@ -198,7 +198,7 @@ std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setti
       pins ? wiring_from(pins, "pins", rs232_wiring, error) : cable;
   if (!wiring) return nullptr;
   std::unique_ptr<sim::Programmer> programmer =
-      sim::open_programmer(keys, std::move(strict_stop), error);
+      sim::open_programmer(keys, std::move(strict_stop), error, setting.chip_use);
   if (!programmer) return nullptr;
   auto backend = std::make_unique<SimFt232rBackend>(std::move(programmer), *cable, *wiring, stats,
                                                     faults, error);
