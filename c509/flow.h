@@ -41,6 +41,7 @@ class Flow : public ProgramFlow {
 
  private:
   RunOptions options_;
+  mutable ErasedRead reads_[1] = {};
 };
 
 }  // namespace mova::c509

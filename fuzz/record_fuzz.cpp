@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const auto image = std::make_unique<mova::ProgramImage>();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   parse_lines(text, mova::f84::pic16f84_limits(), *image);
-  parse_lines(text, mova::c509::pic12c509_limits(false), *image);
-  parse_lines(text, mova::c509::pic12c509_limits(true), *image);
+  parse_lines(text, mova::c509::limits_of(mova::c509::pic12c509_row), *image);
+  parse_lines(text, mova::c509::limits_of(mova::c509::pic12c508_row), *image);
   return 0;
 }

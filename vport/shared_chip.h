@@ -14,7 +14,8 @@ namespace mova::vport {
 // The cells the areas hold, area after area.
 std::size_t cell_count(std::span<const sim::MemoryArea> areas);
 
-// mova-vport's side: the first current copy, from the areas.
+// mova-vport's side: the first current copy, from the areas, which hold
+// the cells the shared state was made for.
 void start_shared_chip(SharedState& state, std::span<const sim::MemoryArea> areas);
 // The current copy into the areas.
 void take_shared_chip(SharedState& state, std::span<const sim::MemoryArea> areas);

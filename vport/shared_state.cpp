@@ -16,14 +16,15 @@ namespace {
 
 constexpr int lowest_inherited_fd = 10;  // clear of the standard streams and the first opens
 
-SharedState* map_state(int fd) {
-  void* page = ::mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+SharedState* map_state(int fd, std::size_t size) {
+  void* page = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   return page == MAP_FAILED ? nullptr : static_cast<SharedState*>(page);
 }
 
 }  // namespace
 
-SharedState* create_shared_state(const PortSettings& settings, int& fd) {
+SharedState* create_shared_state(const PortSettings& settings, std::uint32_t chip_cells,
+                                 int& fd) {
   const int made = ::memfd_create("mova-vport", 0);
   if (made < 0) return nullptr;
   fd = ::fcntl(made, F_DUPFD_CLOEXEC, lowest_inherited_fd);
@@ -33,11 +34,13 @@ SharedState* create_shared_state(const PortSettings& settings, int& fd) {
     errno = saved;
     return nullptr;
   }
-  if (::ftruncate(fd, sizeof(SharedState)) != 0) return nullptr;
-  SharedState* state = map_state(fd);
+  const std::size_t size = shared_state_size(chip_cells);
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return nullptr;
+  SharedState* state = map_state(fd, size);
   if (state == nullptr) return nullptr;
   new (state) SharedState{};
   state->settings = settings;
+  state->chip_cells = chip_cells;
   pthread_mutexattr_t attributes;
   pthread_mutexattr_init(&attributes);
   pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
@@ -57,14 +60,16 @@ SharedState* attach_shared_state() {
   if (fd < 0) return nullptr;
   struct stat status {};
   SharedState* state = nullptr;
+  std::size_t size = 0;
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_size == static_cast<off_t>(sizeof(SharedState))) {
-    state = map_state(fd);
+      status.st_size >= static_cast<off_t>(sizeof(SharedState))) {
+    size = static_cast<std::size_t>(status.st_size);
+    state = map_state(fd, size);
   }
   ::close(fd);
   if (state == nullptr) return nullptr;
-  if (state->magic != state_magic) {
-    ::munmap(state, sizeof(SharedState));
+  if (state->magic != state_magic || size != shared_state_size(state->chip_cells)) {
+    ::munmap(state, size);
     return nullptr;
   }
   return state;

@@ -2,7 +2,7 @@
 // the virtual port, set once before the command starts, and what the
 // processes count and hold while it runs.
 //
-// It lives in one page of anonymous shared memory whose descriptor the
+// It lives in one mapping of anonymous shared memory whose descriptor the
 // command inherits; MOVA_VPORT names that descriptor. The counters stay
 // readable after a process of the command has died, even by a signal, so
 // mova-vport can always tell the totals.
@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace mova::vport {
@@ -40,12 +41,6 @@ struct PortSettings {
 // At most this many processes may have the port open at once (only root can
 // open a port taken for exclusive use, as on a real port).
 inline constexpr int max_holders = 32;
-
-// The chip's memory, area after area, as many cells as the largest model has.
-inline constexpr std::size_t max_chip_cells = 2048;
-struct ChipCopy {
-  std::uint16_t cells[max_chip_cells];
-};
 
 struct SharedState {
   std::uint64_t magic;
@@ -77,21 +72,36 @@ struct SharedState {
   // A process killed at any instant leaves the current copy whole, and
   // mova-vport saves it to the image at the end. A process that finds the
   // generation moved on (another process wrote) takes the current copy first.
+  // The two copies follow this record in the same mapping, each as many
+  // cells as the chip in the socket has, area after area.
   pthread_mutex_t chip_lock;
-  std::uint32_t chip_cells;                  // cells in use, set by mova-vport
-  std::atomic<std::uint32_t> chip_current;   // 0 or 1
+  std::uint32_t chip_cells;                 // cells of each copy, fixed when the mapping is made
+  std::atomic<std::uint32_t> chip_current;  // 0 or 1
   std::atomic<std::uint64_t> chip_generation;
-  std::atomic<bool> chip_used;               // some process started the programmer
-  ChipCopy chip_copies[2];
+  std::atomic<bool> chip_used;              // some process started the programmer
+
+  std::uint16_t* chip_copy(std::uint32_t which) {
+    return reinterpret_cast<std::uint16_t*>(reinterpret_cast<unsigned char*>(this) +
+                                            sizeof(SharedState)) +
+           std::size_t{which} * chip_cells;
+  }
 };
+
+// The bytes of the mapping that holds the record and two copies of a chip
+// of this many cells.
+constexpr std::size_t shared_state_size(std::uint32_t chip_cells) {
+  return sizeof(SharedState) + 2 * std::size_t{chip_cells} * sizeof(std::uint16_t);
+}
 
 inline constexpr std::uint64_t state_magic = 0x6d6f7661'76706f72;  // "movavpor"
 
-// mova-vport's side: a new shared page with these settings, and its
-// descriptor (never 0-2). Null and errno set when it cannot be made. The
+// mova-vport's side: a new shared mapping with these settings and room for
+// a chip of chip_cells cells, and its descriptor (never 0-2). Null and errno
+// set when it cannot be made. The
 // command finds it by the path /proc/PID/fd/FD, which every process of the
 // command can open whatever descriptors it closed.
-SharedState* create_shared_state(const PortSettings& settings, int& fd);
+SharedState* create_shared_state(const PortSettings& settings, std::uint32_t chip_cells,
+                                 int& fd);
 
 // The command's side: the page that MOVA_VPORT names (that path), or null
 // when the variable is unset or names no such page.

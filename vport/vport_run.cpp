@@ -317,9 +317,6 @@ int run_with_virtual_port(const VportOptions& options) {
   const std::string keys = sim_keys(options, false);
   SimProgrammer blank = make_sim_programmer(keys, why);
   if (!blank.backend) return refuse(status_usage, why);
-  if (cell_count(blank.programmer->memory()) > max_chip_cells) {
-    return refuse(status_port, "the chip has more cells than the virtual port can share");
-  }
   std::string image_path;
   if (options.image) {
     const std::optional<std::string> path = absolute(*options.image, why);
@@ -373,13 +370,15 @@ int run_with_virtual_port(const VportOptions& options) {
   settings.monotonic_start_ns = clock_ns(CLOCK_MONOTONIC);
   settings.realtime_start_ns = clock_ns(CLOCK_REALTIME);
   int state_fd = -1;
-  SharedState* state = create_shared_state(settings, state_fd);
+  const std::vector<sim::MemoryArea> held = image.memory();
+  const std::vector<sim::MemoryArea> chip = held.empty() ? blank.programmer->memory() : held;
+  SharedState* state =
+      create_shared_state(settings, static_cast<std::uint32_t>(cell_count(chip)), state_fd);
   if (state == nullptr) {
     return refuse(status_port,
                   std::string("cannot share the port's state: ") + std::strerror(errno));
   }
-  const std::vector<sim::MemoryArea> held = image.memory();
-  start_shared_chip(*state, held.empty() ? blank.programmer->memory() : held);
+  start_shared_chip(*state, chip);
 
   const std::string own_port = "tty:" + options.path;
   if (const char* port = std::getenv("MOVA_PORT"); port != nullptr && own_port != port) {

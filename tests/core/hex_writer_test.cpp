@@ -105,8 +105,8 @@ TEST(WriteHexFile, WholeReadOutFiles) {
     int lines;
   };
   for (const Case& c : {Case{"pic16f84.hex", f84::pic16f84_limits(), 139},
-                        Case{"pic12c509.hex", c509::pic12c509_limits(false), 131},
-                        Case{"pic12c508.hex", c509::pic12c509_limits(true), 67}}) {
+                        Case{"pic12c509.hex", c509::limits_of(c509::pic12c509_row), 131},
+                        Case{"pic12c508.hex", c509::limits_of(c509::pic12c508_row), 67}}) {
     SCOPED_TRACE(c.fixture);
     ProgramImage image;
     init_image(image, c.limits);

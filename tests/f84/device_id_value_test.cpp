@@ -3,7 +3,9 @@
 // nothing, so a chip with another ID is a model of this test's own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,13 @@ struct IdCase {
   std::uint16_t id;
   bool pic16f84a;
 };
+
+// A case prints as the ID it answers with and whether /a takes it.
+void PrintTo(const IdCase& c, std::ostream* os) {
+  char shown[8];
+  std::snprintf(shown, sizeof shown, "0x%04X", c.id);
+  *os << shown << (c.pic16f84a ? " taken" : " refused");
+}
 
 class DeviceIdValue : public testing::TestWithParam<IdCase> {};
 

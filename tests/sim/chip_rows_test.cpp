@@ -63,7 +63,7 @@ void expect_one_default_row_first(const Row* const (&rows)[n]) {
 
 TEST(ChipRows, EveryRowIsComplete) {
   expect_one_default_row_first(f84::chip_rows);
-  expect_one_default_row_first(c509::chip_rows);
+  EXPECT_EQ(c509::chip_rows[0]->option, nullptr);
   std::set<std::string_view> names;
   for (const f84::ChipRow* row : f84::chip_rows) {
     SCOPED_TRACE(std::string(row->name));
@@ -154,6 +154,14 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
   }
 }
 
+// mova509's waits are counted in unit_delays of 0.1 ms.
+constexpr std::uint64_t unit_delay_us = 100;
+constexpr std::uint64_t us(int units) { return static_cast<std::uint64_t>(units) * unit_delay_us; }
+
+// Each row's method is one the simulated chip of that name takes: the
+// EPROM's pulses or the flash's timed write, each wait at least what the
+// chip needs, the erase where the chip has one and with the scope the row
+// means, the ID region holding the calibration backup where the row saves it.
 TEST(ChipRows, Mova509sRowsAgreeWithTheSimulators) {
   for (const c509::ChipRow* row : c509::chip_rows) {
     SCOPED_TRACE(std::string(row->name));
@@ -162,6 +170,34 @@ TEST(ChipRows, Mova509sRowsAgreeWithTheSimulators) {
     EXPECT_EQ(row->program().last + 1, model->program_words);
     EXPECT_EQ(row->first_protected_address, model->protected_from);
 
+    const c509::WriteCycle& cycle = row->cycle;
+    switch (model->write) {
+      case sim::Pic12Write::eprom_pulses:
+        EXPECT_GT(cycle.tries, 1) << "an EPROM word may need more than one pulse";
+        EXPECT_GE(us(cycle.config_units), model->config_write_us)
+            << "one pulse programs the configuration word";
+        EXPECT_FALSE(row->erase.has_value()) << "nothing erases a one-time-programmable part";
+        break;
+      case sim::Pic12Write::flash_timed:
+        EXPECT_EQ(cycle.tries, 1) << "a flash word is written once";
+        EXPECT_GE(us(cycle.config_units), model->config_write_us);
+        ASSERT_TRUE(row->erase.has_value()) << "a flash part is erased before it is written";
+        break;
+    }
+    EXPECT_GE(us(cycle.word_units), model->write_us);
+    EXPECT_GE(us(cycle.after_end_units), model->busy_after_end_us);
+
+    EXPECT_EQ(row->erase.has_value(), model->erase.has_value());
+    EXPECT_EQ(row->commands.bulk_erase_program.has_value(), model->erase.has_value());
+    if (row->erase && model->erase) {
+      EXPECT_GE(us(row->erase->wait_units), model->erase->erase_us);
+      EXPECT_EQ(sim::pic12_command_name(*model, *row->commands.bulk_erase_program),
+                "Bulk Erase Program Memory");
+      EXPECT_EQ(row->erase->counter_at, row->ids().base) << "the erase that takes the ID words";
+      EXPECT_TRUE(model->calibration_backup);
+      EXPECT_EQ(row->erase->calibration_backup, model->program_words + model->id_region_words - 1);
+    }
+
     sim::Pic12 chip(*model, sim::Pic12Chip{});
     const std::vector<sim::MemoryArea> memory = chip.memory();
     ASSERT_EQ(memory.size(), 3u);
@@ -169,7 +205,7 @@ TEST(ChipRows, Mova509sRowsAgreeWithTheSimulators) {
     EXPECT_EQ(memory[0].max_value, row->program_word_bits);
     EXPECT_EQ(memory[1].address, row->ids().base);
     EXPECT_EQ(memory[1].cells.size(),
-              static_cast<std::size_t>(row->ids().last - row->ids().base + 1));
+              static_cast<std::size_t>(row->ids().last - row->ids().base + 1 + (row->erase ? 1 : 0)));
     EXPECT_EQ(memory[2].address, row->config_word_address);
     // A new chip holds its calibration MOVLW in the row's calibration word.
     EXPECT_EQ(memory[0].cells[static_cast<std::size_t>(row->calibration_address)],
@@ -185,7 +221,7 @@ TEST(ChipRows, Mova509sRowsAgreeWithTheSimulators) {
         {row->commands.begin_programming, "Begin Programming"},
         {row->commands.end_programming, "End Programming"},
     };
-    for (const auto& c : commands) EXPECT_EQ(sim::pic12_command_name(c.code), c.name);
+    for (const auto& c : commands) EXPECT_EQ(sim::pic12_command_name(*model, c.code), c.name);
   }
 }
 

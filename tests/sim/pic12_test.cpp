@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "tests/sim/sim_bench.h"
 #include "tests/support/case_name.h"
@@ -132,7 +133,8 @@ TEST_P(Pulses, AWordReadsAsWrittenAfterTheChipsNumberOfPulses) {
   EXPECT_TRUE(bench.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pic12, Pulses, ::testing::Values(1u, 3u, 8u));
+INSTANTIATE_TEST_SUITE_P(Pic12, Pulses, ::testing::Values(1u, 3u, 8u),
+                         [](const auto& p) { return "pulses_" + std::to_string(p.param); });
 
 TEST(Pic12, APulseShorterThan100MicrosecondsDoesNotCount) {
   Bench bench("pic12c509");
