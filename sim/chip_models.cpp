@@ -121,7 +121,9 @@ std::vector<std::string_view> chip_model_names() {
   return names;
 }
 
-std::string chip_model_list() { return names_of(chip_model_names()); }
+std::string chip_model_list() {
+  return names_of(chip_model_names());
+}
 
 bool is_chip_model(std::string_view name) {
   return find_pic14(name) != nullptr || find_pic12(name) != nullptr;

@@ -199,7 +199,8 @@ std::string chip_option_help() {
     column += name.size() + 1;
     first = false;
   }
-  return text + "\n" + std::string(lead.size(), ' ') + "or none for an empty socket (the default)\n";
+  return text + "\n" + std::string(lead.size(), ' ') +
+         "or none for an empty socket (the default)\n";
 }
 
 }  // namespace

@@ -92,24 +92,34 @@ struct Document {
   std::set<std::string> (*models)();
 };
 
-void PrintTo(const Document& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Document& d, std::ostream* os) {
+  *os << d.name;
+}
 
-std::set<std::string> f84_rows() { return row_names(mova::f84::chip_rows); }
-std::set<std::string> c509_rows() { return row_names(mova::c509::chip_rows); }
+std::set<std::string> f84_rows() {
+  return row_names(mova::f84::chip_rows);
+}
+std::set<std::string> c509_rows() {
+  return row_names(mova::c509::chip_rows);
+}
 
 std::string source(const std::string& path) {
   return read_file(std::string(MOVA_SOURCE_DIR) + "/" + path);
 }
 
 // A manual page's Japanese half (up to the English section) or English half.
-std::string japanese(const std::string& page) { return page.substr(0, page.find("\n.SH ENGLISH")); }
+std::string japanese(const std::string& page) {
+  return page.substr(0, page.find("\n.SH ENGLISH"));
+}
 std::string english(const std::string& page) {
   const std::size_t at = page.find("\n.SH ENGLISH");
   return at == std::string::npos ? "" : page.substr(at);
 }
 
 // The paragraph of the simulator's chip= key.
-std::string chip_key(const std::string& half) { return part_of(half, ".BI chip= ", ".TP"); }
+std::string chip_key(const std::string& half) {
+  return part_of(half, ".BI chip= ", ".TP");
+}
 
 std::string vport_help() {
   Scratch dir;
@@ -125,14 +135,14 @@ const Document documents[] = {
     {"readme_socket_section",
      [] { return part_of(source("README.md"), "### What is in the socket", "#"); },
      simulator_models},
-    {"movaf84_page_japanese_chip_key",
-     [] { return chip_key(japanese(source("man/movaf84.1"))); }, simulator_models},
-    {"movaf84_page_english_chip_key",
-     [] { return chip_key(english(source("man/movaf84.1"))); }, simulator_models},
-    {"mova509_page_japanese_chip_key",
-     [] { return chip_key(japanese(source("man/mova509.1"))); }, simulator_models},
-    {"mova509_page_english_chip_key",
-     [] { return chip_key(english(source("man/mova509.1"))); }, simulator_models},
+    {"movaf84_page_japanese_chip_key", [] { return chip_key(japanese(source("man/movaf84.1"))); },
+     simulator_models},
+    {"movaf84_page_english_chip_key", [] { return chip_key(english(source("man/movaf84.1"))); },
+     simulator_models},
+    {"mova509_page_japanese_chip_key", [] { return chip_key(japanese(source("man/mova509.1"))); },
+     simulator_models},
+    {"mova509_page_english_chip_key", [] { return chip_key(english(source("man/mova509.1"))); },
+     simulator_models},
     {"movaf84_page_japanese", [] { return japanese(source("man/movaf84.1")); }, f84_rows},
     {"movaf84_page_english", [] { return english(source("man/movaf84.1")); }, f84_rows},
     {"mova509_page_japanese", [] { return japanese(source("man/mova509.1")); }, c509_rows},
@@ -141,7 +151,13 @@ const Document documents[] = {
      [] { return part_of(source("man/mova-vport.1"), ".BI \\-\\-chip= ", ".TP"); },
      simulator_models},
     {"vport_help_chip_option",
-     [] { return part_of("\n" + vport_help(), "  --chip=", "  --image="); }, simulator_models},
+     [] {
+       // Appended: GCC 12 in Release misreads "\n" + std::string&& (-Wrestrict).
+       std::string help = "\n";
+       help += vport_help();
+       return part_of(help, "  --chip=", "  --image=");
+     },
+     simulator_models},
 };
 
 class DocumentNames : public ::testing::TestWithParam<Document> {};
