@@ -23,7 +23,6 @@ class Flow : public ProgramFlow {
   }
   bool wants_output_file() const override { return options_.opt_read; }
   bool refuses_file_name() const override { return options_.opt_erase; }
-  bool lines_off_after_settings_error() const override { return true; }
   int run_operation(Session& session) override;
   // Program memory, ID and configuration words read 0x3FFF erased, the data
   // EEPROM 0xFF in its low 8 bits.
