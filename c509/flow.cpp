@@ -4,7 +4,6 @@
 
 #include "c509/c509_run.h"
 #include "c509/chip_table.h"
-#include "c509/commands.h"
 #include "core/messages.h"
 
 namespace mova::c509 {
@@ -35,9 +34,11 @@ void Flow::print_usage(Console& console) const {
 }
 
 std::span<const ErasedRead> Flow::erased_reads() const {
-  // Both rows' program, ID and configuration words read erased as 0xFFF.
-  static constexpr ErasedRead reads[] = {{command::read_data, pic12c509_row.program_word_bits}};
-  return reads;
+  // Program, ID and configuration words all read erased with every bit of
+  // a program word set.
+  const ChipRow& chip = chip_row(options_);
+  reads_[0] = {chip.commands.read_data, chip.program_word_bits};
+  return reads_;
 }
 
 int Flow::run_operation(Session& session) {

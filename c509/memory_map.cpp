@@ -11,8 +11,4 @@ DeviceLimits limits_of(const ChipRow& chip) {
   return limits;
 }
 
-DeviceLimits pic12c509_limits(bool c508_mode) {
-  return limits_of(c508_mode ? pic12c508_row : pic12c509_row);
-}
-
 }  // namespace mova::c509

@@ -9,7 +9,4 @@ namespace mova::c509 {
 
 DeviceLimits limits_of(const ChipRow& chip);
 
-// program_last is 0x3FF, or 0x1FF in 12C508 mode.
-DeviceLimits pic12c509_limits(bool c508_mode);
-
 }  // namespace mova::c509

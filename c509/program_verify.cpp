@@ -8,7 +8,6 @@
 #include "c509/address_walk.h"
 #include "c509/c509_run.h"
 #include "c509/calibration_word.h"
-#include "c509/commands.h"
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
 #include "c509/program_word.h"
@@ -163,21 +162,11 @@ int run_stage(C509Run& run, Passes& passes, const StageTexts& texts, int program
   return 0;
 }
 
-// One word programmed the way the row's chip takes it. The switch has no
-// default, so that a new cycle is a compiler warning until handled.
-WordResult program_cell(C509Run& run, std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
-  switch (run.chip.cycle) {
-    case ProgramCycle::pulses_until_verified:
-      return program_word(run.session.hw, run.chip.commands, cell, mask, pulse);
-  }
-  return WordResult{false, static_cast<std::uint16_t>(cell & mask), 0};
-}
-
 int write_stage(C509Run& run) {
   Hardware& hw = run.session.hw;
   Passes passes(run, write_error_header,
                 [&run](std::uint16_t cell, std::uint16_t mask, Pulse pulse) {
-                  const WordResult result = program_cell(run, cell, mask, pulse);
+                  const WordResult result = program_word(run.session.hw, run.chip, cell, mask, pulse);
                   return Compared{result.programmed, result.file, result.rom};
                 });
   if (run_stage(run, passes, write_texts, run.image.program_end) != 0) return 1;

@@ -1,17 +1,18 @@
-// Programming one word of the one-time-programmable EPROM: pulses until it
-// reads back right, at most eight.
+// Programming one word the way the chip row's cycle says: an EPROM word
+// takes pulses until it reads back right, at most eight; a flash word one
+// timed write.
 #pragma once
 
 #include <cstdint>
 
-#include "c509/commands.h"
+#include "c509/chip_table.h"
 #include "core/line_port.h"
 
 namespace mova::c509 {
 
 enum class Pulse {
-  program_word,  // wait_10ms and one unit_delay: program and ID words
-  config_word,   // wait_10ms alone: the configuration word
+  program_word,  // program and ID words
+  config_word,   // the configuration word
 };
 
 struct WordResult {
@@ -20,11 +21,12 @@ struct WordResult {
   std::uint16_t rom;   // the value last read back, masked
 };
 
-inline constexpr int max_pulses = 8;
-
 // Programs the word at the chip's current address. A word that reads back
-// right gets no further pulse.
-WordResult program_word(Hardware& hw, const Commands& commands, std::uint16_t value,
+// right gets no further try.
+WordResult program_word(Hardware& hw, const ChipRow& chip, std::uint16_t value,
                         std::uint16_t mask, Pulse pulse);
+
+// `units` unit_delays: the row's waits.
+void wait_units(Hardware& hw, int units);
 
 }  // namespace mova::c509

@@ -1,7 +1,9 @@
 // The command line of mova509, as parsed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/console.h"
@@ -18,6 +20,8 @@ struct RunOptions : FileArgument {
   bool opt_read = false;         // /r
   bool opt_verify = false;       // /v
   bool opt_timer_test = false;   // /t
+  // /p<part>: the chip_rows index of the part named.
+  std::optional<std::size_t> part = std::nullopt;
 };
 
 // The value of a /cXXX argument (the whole argument, "/c" included): one to

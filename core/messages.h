@@ -16,11 +16,14 @@ inline constexpr char message_domain[] = "mova";
 // LC_MESSAGES and LANG choose, as gettext does. The process's own locale is
 // left as it is: numbers, the console's encoding and the C library's error
 // texts do not change with it. Until this is called, every text is shown as
-// written.
+// written. A LANGUAGE entry that is a path rather than a language name
+// (it holds a slash or begins with a dot) is dropped from LANGUAGE here.
 void use_message_catalogs(const std::string& directory);
 
 // The text in the user's language, UTF-8 like the Japanese one; the id
-// itself when the catalog has no text for it. An empty id stays empty.
+// itself when the catalog has no text for it, or one whose conversions
+// take other arguments than the id's (core/format_conversions.h). An empty
+// id stays empty.
 const char* tr(const char* japanese) __attribute__((format_arg(1)));
 std::string_view tr(std::string_view japanese);
 

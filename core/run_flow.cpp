@@ -162,7 +162,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
     return exit_status::setup_fault;
   }
   console.flush();
-  if (!starter.start(session.files)) return exit_status::port_fault;
+  if (!starter.start(session.files, flow.may_change_chip())) return exit_status::port_fault;
   apply_calibration(calibration, console, session.hw.line_record);
   port_init(session.hw);
   lines_off(session.hw);

@@ -1,6 +1,7 @@
 #include "sim/chip_models.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "sim/pic12.h"
 #include "sim/pic14.h"
@@ -20,12 +21,40 @@ constexpr Pic14Model pic14_models[] = {
     {"pic16c84",   1024,    64,     10'000,  0,          std::nullopt,        0x0010},
 };
 
-constexpr Pic12Model pic12_models[] = {
-    // name        program words  protected from
-    {"pic12c508",  512,           0x040},
-    {"pic12c509",  1024,          0x040},
-};
 // clang-format on
+
+// The one-time-programmable 12C508/509: 100 us pulses count, the
+// configuration word takes about 10 ms of them; the calibration word is
+// protected with the rest; no erase.
+constexpr Pic12Model pic12c509_model{
+    .name = "pic12c509",
+    .program_words = 1024,
+    .protected_from = 0x040,
+    .protected_to = 1024,
+    .config_counter = 0xFFF,
+    .counter_span = 0x800,  // counting wraps to 0, never to 0xFFF (inferred)
+    .id_region_words = 4,
+    .calibration_backup = false,
+    .command_bits = 0x3F,
+    .commands = pic12c5xx_commands,
+    .hold_us = 2,
+    .write = Pic12Write::eprom_pulses,
+    .write_us = 100,
+    .config_write_us = 10'000,
+    .busy_after_end_us = 0,
+    .erase = std::nullopt,
+    .config_unimplemented_bits = 0,
+};
+constexpr Pic12Model pic12c508_model = [] {
+  Pic12Model model = pic12c509_model;
+  model.name = "pic12c508";
+  model.program_words = 512;
+  model.protected_to = 512;
+  return model;
+}();
+
+constexpr Pic12Model pic12_models[] = {pic12c508_model, pic12c509_model};
+
 
 constexpr std::uint16_t default_osccal = 0xC40;
 
@@ -43,8 +72,19 @@ const Pic12Model* find_pic12(std::string_view name) {
   return nullptr;
 }
 
+std::string names_of(std::span<const std::string_view> names) {
+  std::string list;
+  for (const std::string_view name : names) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return list;
+}
+
 std::string twelve_bit_only(const char* key, std::string_view name) {
-  return std::string(key) + " is for the 12-bit models (pic12c508, pic12c509), not the " +
+  std::vector<std::string_view> twelve_bit;
+  for (const Pic12Model& model : pic12_models) twelve_bit.push_back(model.name);
+  return std::string(key) + " is for the 12-bit models (" + names_of(twelve_bit) + "), not the " +
          std::string(name);
 }
 
@@ -53,11 +93,15 @@ std::string twelve_bit_only(const char* key, std::string_view name) {
 std::span<const Pic14Model> pic14_model_rows() { return pic14_models; }
 std::span<const Pic12Model> pic12_model_rows() { return pic12_models; }
 
+std::vector<std::string_view> chip_model_names() {
+  std::vector<std::string_view> names;
+  for (const Pic14Model& model : pic14_models) names.push_back(model.name);
+  for (const Pic12Model& model : pic12_models) names.push_back(model.name);
+  return names;
+}
+
 std::string chip_model_list() {
-  std::string list;
-  for (const Pic14Model& model : pic14_models) list += std::string(model.name) + ", ";
-  for (const Pic12Model& model : pic12_models) list += std::string(model.name) + ", ";
-  return list.substr(0, list.size() - 2);
+  return names_of(chip_model_names());
 }
 
 bool is_chip_model(std::string_view name) {

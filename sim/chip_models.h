@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/pic12.h"
 #include "sim/pic14.h"
@@ -25,7 +26,11 @@ struct ChipOptions {
 std::span<const Pic14Model> pic14_model_rows();
 std::span<const Pic12Model> pic12_model_rows();
 
-// "pic16f84, pic16f84a, ...": every model name, for messages.
+// Every model's name, the 14-bit rows' then the 12-bit rows', in their
+// order: the one list that the simulator's messages, mova-vport's --help and
+// the documents' lists of models follow.
+std::vector<std::string_view> chip_model_names();
+// "pic16f84, pic16f84a, ...": the names of chip_model_names(), for messages.
 std::string chip_model_list();
 bool is_chip_model(std::string_view name);
 

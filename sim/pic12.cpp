@@ -1,64 +1,50 @@
 #include "sim/pic12.h"
 
-#include "sim/command_table.h"
+#include <string>
 
 namespace mova::sim {
 
 namespace {
 
 // Facts shared by the whole family.
-constexpr std::uint32_t hold_us = 2;             // Vpp rise to first clock edge
-constexpr std::uint16_t config_address = 0xFFF;  // also the counter after entry
-constexpr std::uint16_t counter_span = 0x800;    // counting wraps to 0, never to 0xFFF (inferred)
-constexpr std::uint16_t id_words = 4;            // right after program memory
+constexpr std::uint16_t config_image_address = 0xFFF;  // where HEX files hold the word
 constexpr std::uint16_t erased_word = 0xFFF;
-constexpr std::uint16_t unimplemented_word = 0xFFF;  // beyond the ID words (inferred)
-constexpr std::uint16_t protect_bit = 0x008;     // CP: 0 = protected
-// A pulse shorter than Microchip's 100 us does not count; the configuration
-// word needs about 10 ms of pulse time in all.
-constexpr std::uint64_t pulse_us = 100;
-constexpr std::uint64_t config_pulse_time_us = 10'000;
+constexpr std::uint16_t unimplemented_word = 0xFFF;  // beyond the ID region (inferred)
+constexpr std::uint16_t protect_bit = 0x008;         // CP: 0 = protected
+constexpr std::uint16_t word_bits = 0xFFF;
 
-enum class Op : std::uint8_t { load, read, increment, begin_programming, end_programming };
 
-using Command = CommandRow<Op>;
-
-// clang-format off
-constexpr Command commands[] = {
-    {0x02, Frame::data_in,  Op::load,              "Load Data for Program Memory"},
-    {0x04, Frame::data_out, Op::read,              "Read Data from Program Memory"},
-    {0x06, Frame::none,     Op::increment,         "Increment Address"},
-    {0x08, Frame::none,     Op::begin_programming, "Begin Programming"},
-    {0x0E, Frame::none,     Op::end_programming,   "End Programming"},
-};
-// clang-format on
-
-const Command* find_command(std::uint8_t code) {
-  return find_command_row<Op>(commands, code);
-}
+std::string us(std::uint64_t time_us) { return std::to_string(time_us) + " us"; }
 
 }  // namespace
 
-std::string_view pic12_command_name(std::uint8_t code) {
-  const Command* c = find_command(code);
+std::string_view pic12_command_name(const Pic12Model& model, std::uint8_t code) {
+  const Pic12Command* c =
+      find_command_row<Pic12Op>(model.commands, static_cast<std::uint8_t>(code & model.command_bits));
   return c != nullptr ? c->name : std::string_view();
 }
 
 Pic12::Pic12(const Pic12Model& model, const Pic12Chip& chip)
-    : SerialChip(hold_us),
+    : SerialChip(model.hold_us),
       model_(model),
       chip_(chip),
       program_(model.program_words, erased_word),
-      ids_{erased_word, erased_word, erased_word, erased_word},
+      ids_(model.id_region_words, erased_word),
       config_{erased_word},
-      progress_(model.program_words + id_words + 1u) {
+      progress_(model.program_words + model.id_region_words + 1u) {
   program_.back() = chip.osccal;
+  if (model.calibration_backup) ids_.back() = chip.osccal;
 }
 
 std::vector<MemoryArea> Pic12::memory() {
   return {{0, program_, erased_word},
           {model_.program_words, ids_, erased_word},
-          {config_address, config_, erased_word}};
+          {config_image_address, config_, erased_word}};
+}
+
+const Pic12Command* Pic12::find(std::uint8_t code) const {
+  return find_command_row<Pic12Op>(model_.commands,
+                                   static_cast<std::uint8_t>(code & model_.command_bits));
 }
 
 bool Pic12::code_protected() const {
@@ -66,72 +52,87 @@ bool Pic12::code_protected() const {
 }
 
 bool Pic12::protected_cell(std::uint16_t address) const {
-  return code_protected() && address >= model_.protected_from && address < model_.program_words;
+  return code_protected() && address >= model_.protected_from && address < model_.protected_to;
 }
 
 std::uint16_t* Pic12::cell_at(std::uint16_t address, Progress** progress) {
   std::size_t index = 0;
   std::uint16_t* cell = nullptr;
-  if (address < model_.program_words) {
-    index = address;
-    cell = &program_[index];
-  } else if (address - model_.program_words < id_words) {
-    index = address;
-    cell = &ids_[address - model_.program_words];
-  } else if (address == config_address) {
+  if (address == model_.config_counter) {
     index = progress_.size() - 1;
     cell = &config_[0];
+  } else if (address < model_.program_words) {
+    index = address;
+    cell = &program_[index];
+  } else if (address - model_.program_words < model_.id_region_words) {
+    index = address;
+    cell = &ids_[address - model_.program_words];
   }
   if (cell != nullptr && progress != nullptr) *progress = &progress_[index];
   return cell;
 }
 
 void Pic12::entered(std::uint64_t /*time_us*/) {
-  counter_ = config_address;
+  counter_ = model_.config_counter;
 }
 
 void Pic12::left(std::uint64_t time_us) {
-  if (pulse_) {
-    note(time_us, "Vpp fell during a programming pulse (begun at " + std::to_string(pulse_->start) +
+  if (write_) {
+    note(time_us, "Vpp fell during a programming pulse (begun at " + std::to_string(write_->start) +
                       " us); the pulse does not count");
-    pulse_.reset();
+    write_.reset();
   }
+  busy_until_ = 0;
+}
+
+// The flash parts need time after End Programming and during an erase; a
+// command that comes sooner may find the cell half written.
+void Pic12::command_starting(std::uint64_t time_us) {
+  if (time_us < busy_until_) {
+    note(time_us, "command " + us(busy_until_ - time_us) + " too soon after " + busy_with_);
+  }
+  busy_until_ = 0;
 }
 
 Frame Pic12::frame_of(std::uint8_t code) const {
-  const Command* c = find_command(code);
+  const Pic12Command* c = find(code);
   return c != nullptr ? c->frame : Frame::none;
 }
 
 void Pic12::command(std::uint8_t code, std::uint64_t time_us) {
-  const Command* c = find_command(code);
-  if (pulse_ && (c == nullptr || c->op != Op::end_programming)) {
-    note(time_us, "command during a programming pulse (begun at " + std::to_string(pulse_->start) +
+  const Pic12Command* c = find(code);
+  if (write_ && (c == nullptr || c->op != Pic12Op::end_programming)) {
+    note(time_us, "command during a programming pulse (begun at " + std::to_string(write_->start) +
                       " us); the pulse does not count");
-    pulse_.reset();
+    write_.reset();
   }
   if (c == nullptr) {
     ignored(code, time_us, model_.name);
     return;
   }
   switch (c->op) {
-    case Op::increment:
-      counter_ = static_cast<std::uint16_t>(
-          counter_ == config_address ? 0 : (counter_ + 1) % counter_span);
+    case Pic12Op::increment:
+      counter_ = static_cast<std::uint16_t>(counter_ == model_.config_counter
+                                                ? 0
+                                                : (counter_ + 1) % model_.counter_span);
       break;
-    case Op::begin_programming:
-      pulse_ = Pulse{time_us, counter_, latch_};
+    case Pic12Op::begin_programming:
+      write_ = Write{time_us, counter_, latch_};
       break;
-    case Op::end_programming:
-      end_pulse(time_us);
+    case Pic12Op::end_programming:
+      end_write(time_us);
       break;
-    default:
-      break;  // loads and reads act on their frames
+    case Pic12Op::bulk_erase:
+      bulk_erase(time_us);
+      break;
+    case Pic12Op::load:
+    case Pic12Op::read:
+      break;  // they act on their frames
   }
 }
 
 void Pic12::loaded(std::uint8_t /*code*/, std::uint16_t word, std::uint64_t /*time_us*/) {
-  latch_ = static_cast<std::uint16_t>(word & 0xFFF);
+  latch_ = static_cast<std::uint16_t>(word & word_bits);
 }
 
 std::uint16_t Pic12::read(std::uint8_t /*code*/, std::uint64_t /*time_us*/) {
@@ -140,22 +141,68 @@ std::uint16_t Pic12::read(std::uint8_t /*code*/, std::uint64_t /*time_us*/) {
   return cell != nullptr ? *cell : unimplemented_word;
 }
 
-// A word takes its value once it has had enough pulses of that value; until
-// then it reads as before. EPROM bits only ever go from 1 to 0.
-void Pic12::end_pulse(std::uint64_t time_us) {
-  if (!pulse_) return;
-  const Pulse pulse = *pulse_;
-  pulse_.reset();
-  const std::uint64_t length = time_us - pulse.start;
+void Pic12::end_write(std::uint64_t time_us) {
+  if (!write_) return;
+  const Write write = *write_;
+  write_.reset();
+  const std::uint64_t length = time_us - write.start;
   Progress* progress = nullptr;
-  std::uint16_t* cell = cell_at(pulse.address, &progress);
-  if (cell == nullptr || protected_cell(pulse.address) || length < pulse_us) return;
-  if (progress->data != pulse.data || progress->pulses == 0) *progress = {pulse.data, 0, 0};
-  ++progress->pulses;
-  progress->time_us += length;
-  const bool enough = progress->pulses >= chip_.pulses &&
-                      (cell != &config_[0] || progress->time_us >= config_pulse_time_us);
-  if (enough) store(*cell, static_cast<std::uint16_t>(*cell & pulse.data));
+  std::uint16_t* cell = cell_at(write.address, &progress);
+  if (model_.write == Pic12Write::flash_timed) {
+    busy_until_ = time_us + model_.busy_after_end_us;
+    busy_with_ = "End Programming";
+  }
+  if (cell == nullptr || protected_cell(write.address)) return;
+  take_pulse(write, length, *cell, *progress);
+}
+
+// A cell takes the bits written 0; the configuration bits the chip lacks
+// stay 1.
+void Pic12::take_pulse(const Write& write, std::uint64_t length, std::uint16_t& cell,
+                       Progress& progress) {
+  const auto written = static_cast<std::uint16_t>(
+      (cell & write.data) | (is_config(&cell) ? model_.config_unimplemented_bits : 0));
+  switch (model_.write) {
+    case Pic12Write::eprom_pulses: {
+      // A word takes its value once it has had enough pulses of that value;
+      // until then it reads as before.
+      if (length < model_.write_us) return;
+      if (progress.data != write.data || progress.pulses == 0) progress = {write.data, 0, 0};
+      ++progress.pulses;
+      progress.time_us += length;
+      const bool enough = progress.pulses >= chip_.pulses &&
+                          (!is_config(&cell) || progress.time_us >= model_.config_write_us);
+      if (enough) store(cell, written);
+      return;
+    }
+    case Pic12Write::flash_timed:
+      if (length < model_.write_us) {
+        note(write.start, "a write of " + us(length) + " from Begin to End Programming; the " +
+                              std::string(model_.name) + " needs " + us(model_.write_us) +
+                              " and keeps the word as it was");
+        return;
+      }
+      store(cell, written);
+      return;
+  }
+}
+
+// On the configuration word or in program memory the erase takes program
+// memory and the configuration word (protection with it); in the ID region
+// it takes the ID words and the calibration backup too.
+void Pic12::bulk_erase(std::uint64_t time_us) {
+  if (!model_.erase) return;
+  for (std::uint16_t& cell : program_) store(cell, erased_word);
+  store(config_[0], erased_word);
+  const bool in_id_region = counter_ != model_.config_counter &&
+                            counter_ >= model_.program_words &&
+                            counter_ - model_.program_words < model_.id_region_words;
+  if (in_id_region) {
+    for (std::uint16_t& cell : ids_) store(cell, erased_word);
+  }
+  for (Progress& progress : progress_) progress = {};
+  busy_until_ = time_us + model_.erase->erase_us;
+  busy_with_ = "Bulk Erase Program Memory";
 }
 
 }  // namespace mova::sim

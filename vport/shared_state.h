@@ -75,10 +75,10 @@ struct SharedState {
   // The two copies follow this record in the same mapping, each as many
   // cells as the chip in the socket has, area after area.
   pthread_mutex_t chip_lock;
-  std::uint32_t chip_cells;                  // cells of each copy, fixed when the page is made
-  std::atomic<std::uint32_t> chip_current;   // 0 or 1
+  std::uint32_t chip_cells;                 // cells of each copy, fixed when the mapping is made
+  std::atomic<std::uint32_t> chip_current;  // 0 or 1
   std::atomic<std::uint64_t> chip_generation;
-  std::atomic<bool> chip_used;               // some process started the programmer
+  std::atomic<bool> chip_used;              // some process started the programmer
 
   std::uint16_t* chip_copy(std::uint32_t which) {
     return reinterpret_cast<std::uint16_t*>(reinterpret_cast<unsigned char*>(this) +

@@ -2,6 +2,10 @@
 
 #include <map>
 #include <span>
+#include <string>
+#include <string_view>
+
+#include "sim/chip_models.h"
 
 namespace mova::vport {
 
@@ -173,15 +177,42 @@ std::string sim_keys(const VportOptions& options, bool with_image) {
   return keys;
 }
 
+namespace {
+
+// The --chip option's lines: every model the simulator has, as many to a
+// line as fit, then how to leave the socket empty.
+std::string chip_option_help() {
+  constexpr std::string_view lead = "  --chip=MODEL       ";
+  constexpr std::size_t width = 75;
+  std::string text(lead);
+  std::size_t column = lead.size();
+  bool first = true;
+  for (const std::string_view name : sim::chip_model_names()) {
+    if (!first && column + 1 + name.size() + 1 > width) {
+      text += "\n" + std::string(lead.size(), ' ');
+      column = lead.size();
+    } else if (!first) {
+      text += ' ';
+      ++column;
+    }
+    text += std::string(name) + ",";
+    column += name.size() + 1;
+    first = false;
+  }
+  return text + "\n" + std::string(lead.size(), ' ') +
+         "or none for an empty socket (the default)\n";
+}
+
+}  // namespace
+
 std::string vport_usage() {
   return "usage: mova-vport [OPTION]... [--] COMMAND [ARG]...\n"
          "Runs COMMAND with a virtual serial port whose lines drive a simulated PIC\n"
          "programmer: RTS clock, DTR data, break Vpp, CTS the data line read back.\n"
          "MOVA_PORT is set to tty:PATH unless it is set already.\n"
          "\n"
-         "The chip (the keys of MOVA_PORT=sim:):\n"
-         "  --chip=MODEL       pic16f84, pic16f84a, pic16c84, pic12c508, pic12c509,\n"
-         "                     or none for an empty socket (the default)\n"
+         "The chip (the keys of MOVA_PORT=sim:):\n" +
+         chip_option_help() +
          "  --image=FILE       keep the chip in FILE; without it the chip lasts as\n"
          "                     long as mova-vport runs\n"
          "  --osccal=0xNNN     the calibration word of a new 12-bit chip\n"

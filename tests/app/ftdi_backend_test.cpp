@@ -54,13 +54,7 @@ TEST_P(FtdiFullChip, SameRunsAsOnTheSimulatorsOwnBackend) {
   for (const vport::VportDir* dir : {&on_sim, &on_ftdi}) dir->write("full.hex", c.full_hex());
   const std::string keys = std::string("sim:chip=") + c.chip + ",image=chip.hex,strict";
   const std::string ft232r = c.pins != nullptr ? std::string(",ft232r=") + c.pins : ",ft232r";
-  struct Step {
-    std::vector<std::string> args;
-    std::string input;
-  };
-  const Step steps[] = {
-      {{"full"}, "1\n"}, {{"/v", "full"}, ""}, {{"/r", "back"}, ""}, {{"/e"}, "1\n1\n"}};
-  for (const Step& step : steps) {
+  for (const vport::ChipStep& step : vport::full_chip_steps()) {
     SCOPED_TRACE(step.args[0]);
     RunSpec sim_spec = program_run(c, step.args, keys);
     sim_spec.input = step.input;

@@ -10,6 +10,9 @@
 namespace mova::test::c509 {
 namespace {
 
+// The parts /p takes, as its refusal lists them.
+const std::string part_list = "pic12c509, pic12c508";
+
 struct MessageCase {
   std::vector<std::string> args;
   std::vector<std::string> lines;  // printed after the banner
@@ -34,6 +37,12 @@ TEST(Mova509CommandLine, ParseFaultsPrintEveryMessageAndOpenNothing) {
       {{"a", "abcdefghi.hex"},
        {"ファイル名が複数有ります！", "ファイル名に誤りが有ります！"},
        "mova509: abcdefghi.hex: 拡張子の前が８文字より長い名前です。名前は拡張子の前が８文字まで、全体で１３文字までです\n"},
+      // One chip per run, by /8 or by /p; /p names a part of the table.
+      {{"/8", "/p12c509", "prog"}, {"Ｐオプションが重複しています！"}},
+      {{"/p12c508", "/8", "prog"}, {"８オプションが重複しています！"}},
+      {{"/p12c508", "/pic12c508", "prog"}, {"Ｐオプションが重複しています！"}},
+      {{"/p16f84", "prog"}, {"Ｐオプションの品名が有りません（" + part_list + " のどれかです）！"}},
+      {{"/p", "prog"}, {"Ｐオプションの品名が有りません（" + part_list + " のどれかです）！"}},
   };
   for (const MessageCase& c : cases) {
     ChipDir scratch;

@@ -17,7 +17,11 @@ struct Model {
   std::string calibration_address;
 };
 
-const Model models[] = {{"pic12c509", "", "509", "0x3FF"}, {"pic12c508", "/8", "508", "0x1FF"}};
+// /p with the part's name chooses the same as /8, with or without "pic".
+const Model models[] = {{"pic12c509", "", "509", "0x3FF"},
+                        {"pic12c508", "/8", "508", "0x1FF"},
+                        {"pic12c508", "/p12c508", "508", "0x1FF"},
+                        {"pic12c509", "/pPIC12C509", "509", "0x3FF"}};
 
 std::vector<std::string> with_mode(const Model& model, std::vector<std::string> args) {
   if (!model.option.empty()) args.insert(args.begin(), model.option);
@@ -28,7 +32,7 @@ std::vector<std::string> with_mode(const Model& model, std::vector<std::string> 
 // then verifies against the file and reads back into a new file.
 TEST(Mova509RoundTrip, ProgramVerifyAndReadBack) {
   for (const Model& model : models) {
-    SCOPED_TRACE(model.chip);
+    SCOPED_TRACE(model.chip + " " + model.option);
     ChipDir dir;
     dir.put("prog" + model.suffix + ".hex", "prog.hex");
 
@@ -58,7 +62,7 @@ TEST(Mova509RoundTrip, ProgramVerifyAndReadBack) {
 // when the file gave one too; verifying prints no warning.
 TEST(Mova509RoundTrip, CalibrationWordFromTheFileOrTheCommandLine) {
   for (const Model& model : models) {
-    SCOPED_TRACE(model.chip);
+    SCOPED_TRACE(model.chip + " " + model.option);
     const std::string osccal = "osccal=0xFFF";
     const std::string erased_note = calibration_erased_note(model.calibration_address);
     {

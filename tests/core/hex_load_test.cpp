@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Summaries, LoadSummaries, testing::ValuesIn(summary_cas
 
 TEST(LoadHexFile, PresetsEveryCellButTheC509ConfigurationWord) {
   test::HexInputSession run(":02000000FF0F\r\n");
-  const DeviceLimits limits = c509::pic12c509_limits(false);
+  const DeviceLimits limits = c509::limits_of(c509::pic12c509_row);
   ProgramImage image;
   init_image(image, limits);
   image.program_cells[5] = image.config_cells[3] = image.data_cells[9] = 0x1234;

@@ -20,11 +20,6 @@ struct FamilyCase {
   bool virtual_clock;
 };
 
-struct Step {
-  std::vector<std::string> args;
-  std::string input;
-};
-
 // A case prints as its name in the test list and in failures.
 void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -35,12 +30,10 @@ TEST_P(FullChip, SameRunsAsOnTheSimulatorsOwnBackend) {
   VportDir on_sim;
   VportDir on_port;
   for (const VportDir* dir : {&on_sim, &on_port}) dir->write("full.hex", c.full_hex());
-  const Step steps[] = {
-      {{"full"}, "1\n"}, {{"/v", "full"}, ""}, {{"/r", "back"}, ""}, {{"/e"}, "1\n1\n"}};
   std::vector<std::string> options = {std::string("--chip=") + c.chip, "--image=chip.hex",
                                       "--strict"};
   if (c.virtual_clock) options.push_back("--clock=virtual");
-  for (const Step& step : steps) {
+  for (const ChipStep& step : full_chip_steps()) {
     SCOPED_TRACE(step.args[0]);
     RunSpec sim_spec =
         c.program(step.args, std::string("sim:chip=") + c.chip + ",image=chip.hex,strict");

@@ -2,6 +2,8 @@
 // socket has, however many: a second mapping of the same state, as a
 // process of the command makes it, sees every cell that mova-vport's side
 // put there, and mova-vport's side every cell the command wrote back.
+#include "vport/shared_chip.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "vport/shared_chip.h"
 #include "vport/shared_state.h"
 
 namespace mova::test::vport {
@@ -71,7 +72,8 @@ TEST(SharedChip, HoldsEveryCellOfAChipLargerThanTheOldFixedCopy) {
   mova::vport::publish_shared_chip(*command, written.areas);
   Areas saved(sizes, 0);
   mova::vport::take_shared_chip(*tool, saved.areas);
-  EXPECT_TRUE(saved.cells == written.cells) << "mova-vport sees what the command wrote, last cell too";
+  EXPECT_TRUE(saved.cells == written.cells)
+      << "mova-vport sees what the command wrote, last cell too";
 
   ::munmap(command, mova::vport::shared_state_size(command->chip_cells));
   ::munmap(tool, mova::vport::shared_state_size(tool->chip_cells));

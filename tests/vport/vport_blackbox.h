@@ -147,6 +147,18 @@ inline void expect_f84_image(const std::string& text,
   }
 }
 
+// One run of a whole-chip scenario: the arguments and what the user types.
+struct ChipStep {
+  std::vector<std::string> args;
+  std::string input;
+};
+
+// A full image written, verified, read out into back.hex, then the chip
+// erased (movaf84) or blank-checked (mova509), the prompts answered yes.
+inline std::vector<ChipStep> full_chip_steps() {
+  return {{{"full"}, "1\n"}, {{"/v", "full"}, ""}, {{"/r", "back"}, ""}, {{"/e"}, "1\n1\n"}};
+}
+
 // A scratch directory with mova.ini ("100").
 class VportDir : public Scratch {
  public:
