@@ -146,7 +146,7 @@ std::unique_ptr<LineBackend> open_sim_ft232r_backend(const BackendSetting& setti
       wiring_from(ft232r->value, "ft232r", rs232_wiring, error);
   if (!wiring) return nullptr;
   std::unique_ptr<sim::Programmer> programmer =
-      sim::open_programmer(keys, std::move(strict_stop), error);
+      sim::open_programmer(keys, std::move(strict_stop), error, setting.chip_use);
   if (!programmer) return nullptr;
   auto backend = std::make_unique<SimFt232rBackend>(std::move(programmer), *wiring, stats,
                                                     unplug_at_write, error);

@@ -36,25 +36,7 @@ std::int16_t parse_cal_value(std::string_view argument, Console& console) {
 
 namespace {
 
-constexpr auto part_names = [] {
-  std::array<std::string_view, std::size(chip_rows)> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = chip_rows[i]->name;
-  return names;
-}();
-
-// /p<part>: one chip per run, by /8 or by /p.
-bool take_part(std::string_view argument, RunOptions& options, Console& console) {
-  if (options.part || options.opt_c508) {
-    console.put_line(tr("Ｐオプションが重複しています！"));
-    return false;
-  }
-  options.part = find_part(argument, part_names);
-  if (options.part) return true;
-  std::string list;
-  for (std::string_view name : part_names) list += (list.empty() ? "" : ", ") + std::string(name);
-  console.format(tr("Ｐオプションの品名が有りません（%s のどれかです）！\n"), list.c_str());
-  return false;
-}
+constexpr auto part_names = part_names_of(chip_rows);
 
 }  // namespace
 
@@ -63,7 +45,11 @@ bool take_option(std::string_view argument, RunOptions& options, Console& consol
   const bool operation_set = options.opt_cal_value || options.opt_show_cal ||
                              options.opt_blank_check || options.opt_read || options.opt_verify;
   const char letter = option_letter(argument);
-  if (letter == part_option_letter) return take_part(argument, options, console);
+  if (letter == part_option_letter) {
+    // One chip per run, by /8 or by /p.
+    return take_part_option(argument, part_names, options.part || options.opt_c508, options.part,
+                            console);
+  }
   const OptionRule rules[] = {
       {'8', &options.opt_c508, options.opt_c508 || options.part.has_value(),
        tr_noop("８オプションが重複しています！")},

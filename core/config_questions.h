@@ -1,5 +1,5 @@
 // The configuration-word dialog that both programs run when a HEX file
-// leaves the word out: four numbered questions, the composed word shown
+// leaves the word out: numbered questions, the composed word shown
 // decoded, then a confirmation. Each program gives its questions, their bit
 // layout and its decoded display.
 #pragma once
@@ -18,9 +18,9 @@ namespace mova {
 struct ConfigQuestion {
   std::string_view lead;  // printed just before the prompt; may be empty
   std::string_view prompt;
-  // The bits that answer 0, 1, 2, 3 set; answers from `choices` up make the
+  // The bits that answers 0, 1, 2, ... set; answers from `choices` up make the
   // pass invalid, negative answers count as 0.
-  std::array<std::uint16_t, 4> bits;
+  std::array<std::uint16_t, 8> bits;
   int choices;
 };
 

@@ -1,6 +1,9 @@
 #include "core/part_option.h"
 
 #include <cctype>
+#include <string>
+
+#include "core/messages.h"
 
 namespace mova {
 
@@ -28,6 +31,20 @@ std::optional<std::size_t> find_part(std::string_view argument,
     if (name.starts_with(prefix) && same_folded(given, name.substr(prefix.size()))) return i;
   }
   return std::nullopt;
+}
+
+bool take_part_option(std::string_view argument, std::span<const std::string_view> names,
+                      bool chosen, std::optional<std::size_t>& part, Console& console) {
+  if (chosen) {
+    console.put_line(tr("Ｐオプションが重複しています！"));
+    return false;
+  }
+  part = find_part(argument, names);
+  if (part) return true;
+  std::string list;
+  for (std::string_view name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+  console.format(tr("Ｐオプションの品名が有りません（%s のどれかです）！\n"), list.c_str());
+  return false;
 }
 
 }  // namespace mova

@@ -151,7 +151,7 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
     return exit_status::setup_fault;
   }
   console.flush();
-  if (!starter.start(session.files)) return exit_status::port_fault;
+  if (!starter.start(session.files, flow.may_change_chip())) return exit_status::port_fault;
 
   read_calibration(session.files.settings_stream, session.line_buffer, console,
                    session.hw.line_record, session.abort_flag);

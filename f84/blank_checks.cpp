@@ -4,7 +4,6 @@
 #include "core/frames.h"
 #include "core/messages.h"
 #include "f84/address_walk.h"
-#include "f84/commands.h"
 #include "f84/config_area.h"
 #include "f84/mismatch_report.h"
 
@@ -21,7 +20,12 @@ struct ErasedValue {
 };
 
 constexpr ErasedValue erased_program_word{0x3FFF, 0x3FFF};
-constexpr ErasedValue erased_data_byte{0x00FF, 0x00};
+
+// The data erase of the row: zeros written, or a bulk erase.
+ErasedValue erased_data_byte(const ChipRow& chip) {
+  return {0x00FF, chip.erase.data == DataErase::zero_each_byte ? std::uint16_t{0x00}
+                                                               : std::uint16_t{0xFF}};
+}
 
 // The ID words are checked on 8 bits here, not only the user's 4.
 ErasedValue config_erased_value(ConfigLocation location, const ChipRow& chip) {
@@ -56,7 +60,7 @@ int blank_check_program(F84Run& run) {
 int blank_check_data(F84Run& run) {
   return blank_check_area(run, tr_noop("データイレーズチェック\n"), run.chip.data().base,
                           run.chip.data().last, run.chip.commands.read_data_memory,
-                          erased_data_byte);
+                          erased_data_byte(run.chip));
 }
 
 int blank_check_config(F84Run& run) {

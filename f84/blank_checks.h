@@ -9,10 +9,11 @@ namespace mova::f84 {
 
 // Every program word reads 0x3FFF.
 int blank_check_program(F84Run& run);
-// Every data EEPROM byte reads 0x00: the data erase writes zeros.
+// Every data EEPROM byte reads as the row's data erase leaves it: 0x00 after
+// zeros written, 0xFF after a bulk erase.
 int blank_check_data(F84Run& run);
-// ID words read 0xFF in their low 8 bits, the configuration word 0x3FFF
-// (0x1F on the 16C84). Moves the counter to the ID words itself.
+// ID words read 0xFF in their low 8 bits, the configuration word its
+// verify mask's bits all set. Moves the counter to the ID words itself.
 int blank_check_config(F84Run& run);
 
 }  // namespace mova::f84

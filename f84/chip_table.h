@@ -1,8 +1,10 @@
-// movaf84's chips, one row each: everything the program knows of a chip.
-// The options choose a row once per run (/a, /c, or neither).
+// movaf84's chips, one row each: everything the program knows of a chip,
+// its programming method included. The options choose a row once per run
+// (/a, /c, /p<part>, or none of them).
 //
-// A chip that differs from these only in sizes and codes is one more row
-// here (and one in the simulator's table, sim/chip_models.cpp).
+// A chip of a method the table already has is one more row here (and one in
+// the simulator's table, sim/chip_models.cpp); a variant starts from its
+// family's row and changes what differs.
 #pragma once
 
 #include <cstdint>
@@ -14,25 +16,47 @@
 #include "core/messages.h"
 #include "f84/commands.h"
 #include "f84/compare_masks.h"
+#include "f84/config_layout.h"
 #include "f84/run_options.h"
 
 namespace mova::f84 {
 
-// The cycle that programs each loaded word.
+// The cycle that programs a loaded word.
 enum class ProgramCycle {
-  erase_then_program,  // Begin Erase/Programming Cycle (8): erases the word first
-  program_only,        // Begin Programming Only Cycle (0x18)
+  erase_then_program,  // Begin Erase/Programming Cycle: erases the word first
+  program_only,        // Begin Programming Only Cycle
 };
 
-// How program memory and the ID/configuration area are erased.
-enum class EraseMethod {
-  // Load 0x3FFF as the configuration word, then commands 1, 7, 8, 1, 7:
-  // the code-protect disable sequence, which erases a protected chip too.
+// How one area's words go in: Load, the cycle, the wait, Read back. Waits
+// are in unit_delays (about 0.1 ms each; wait_10ms is 100).
+struct AreaWrite {
+  ProgramCycle cycle;
+  int wait_units;
+};
+
+// How program memory with the ID words and the configuration word is erased.
+enum class ProgramErase {
+  // Load Configuration 0x3FFF, on to the configuration word, Load Data
+  // 0x3FFF, commands 1, 7, 8, wait, 1, 7: the code-protect disable sequence,
+  // which erases a protected chip too, its data EEPROM included.
   protect_disable_sequence,
+  // Load Configuration 0x3FFF, so that the counter stands in the ID area,
+  // then Bulk Erase Program Memory and a wait: program memory, IDs and
+  // configuration word, protection cleared.
+  bulk_erase,
 };
 
-// Where a chip of the family that has a device ID answers with it.
-inline constexpr std::int16_t device_id_address = 0x2006;
+// How the data EEPROM is erased on its own.
+enum class DataErase {
+  zero_each_byte,  // every byte written 0 and read back: erased reads 0x00
+  bulk_erase,      // Bulk Erase Data Memory and a wait: erased reads 0xFF
+};
+
+struct ChipErase {
+  ProgramErase program;
+  DataErase data;
+  int wait_units;
+};
 
 // A device ID: the part's number, with a revision in the bits below it.
 struct DeviceId {
@@ -44,47 +68,58 @@ struct DeviceId {
 };
 
 struct ChipRow {
+  // The part name /p takes, in lower case, and as texts show it.
   std::string_view name;
-  // The option that chooses the row (/a, /c); null for the row chosen when
-  // no such option is given, which chip_rows lists first.
-  bool RunOptions::*option;
+  std::string_view display_name;
+  // The option letter that chooses the row (/a, /c); null for a row chosen
+  // by /p only, and for the row chosen when no option is given, which
+  // chip_rows lists first.
+  bool RunOptions::*option = nullptr;
+  // How a user chooses the row, for texts that tell it.
+  std::string_view choosing_option;
   // Program memory, the ID/configuration locations, the data EEPROM, in the
   // order records must come.
   HexArea areas[3];
   std::int16_t config_word_address;
-  ProgramCycle cycle;
-  EraseMethod erase;
+  // Where a chip of the family that has a device ID answers with it.
+  std::int16_t device_id_address;
+  Commands commands;
+  AreaWrite program_write;
+  AreaWrite data_write;
+  AreaWrite config_write;
+  ChipErase erase;
+  // The configuration word: its fields in the order the dialog asks and the
+  // summary shows them, and the bits it does not use, written as 1.
+  std::span<const ConfigField> config_fields;
+  std::uint16_t config_unused_bits;
   // The configuration word's compare masks right after its write and at the
-  // verify stage; an erased chip reads the verify mask's bits all set.
+  // verify stage; an erased chip reads the verify mask's bits all set. A
+  // read-out keeps the bits of config_word_bits.
   CompareMasks config_word_written;
   CompareMasks config_word_verified;
-  // Code protection is on when every one of these bits is 0.
-  std::uint16_t code_protect_bits;
-  // PWRTE (bit 3): 1 enables the power-up timer, or 0 does.
-  bool pwrte_active_high;
+  std::uint16_t config_word_bits;
+  // Program memory, and the data EEPROM, read as zeros when every one of
+  // their bits is 0.
+  std::uint16_t program_protect_bits;
+  std::uint16_t data_protect_bits;
   // The device ID, for the chips that have one (the others read 0x3FFF at
   // device_id_address, as an empty socket does).
   std::optional<DeviceId> device_id = std::nullopt;
-  Commands commands = pic16f84_commands;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& config() const { return areas[1]; }
   const HexArea& data() const { return areas[2]; }
 };
 
-inline constexpr std::uint8_t begin_programming_command(const ChipRow& chip) {
-  switch (chip.cycle) {
-    case ProgramCycle::erase_then_program:
-      return chip.commands.begin_erase_programming;
-    case ProgramCycle::program_only:
-      return chip.commands.begin_programming_only;
-  }
-  return chip.commands.begin_erase_programming;
+// The command of a cycle; a row's self-check makes sure it has each it uses.
+inline std::uint8_t cycle_command(const ChipRow& chip, ProgramCycle cycle) {
+  return cycle == ProgramCycle::program_only ? chip.commands.begin_programming_only.value()
+                                             : chip.commands.begin_erase_programming.value();
 }
 
-// The areas every chip of the family has: 1K program words, four ID words,
-// three untouched locations (reserved, the 16F84A's device ID) and the
-// configuration word at 0x2000-0x2007, 64 bytes of data EEPROM at 0x2100.
+// The areas of the family: program memory from 0, four ID words, three
+// untouched locations (reserved, the device ID) and the configuration word
+// at 0x2000-0x2007, the data EEPROM at 0x2100.
 inline constexpr HexArea program_memory(std::int16_t last) {
   return {.cells = ImageCells::program,
           .base = 0,
@@ -103,35 +138,116 @@ inline constexpr HexArea data_eeprom(std::int16_t last) {
           .summary = tr_noop("    data --- [%5d] Byt\n")};
 }
 
-// clang-format off
-// PIC16F84: Begin Erase/Programming Cycle; CP in bits 13-4; PWRTE active low.
+// The configuration word fields of the PIC16F84 family: FOSC1:0 in bits
+// 1-0, WDTE in bit 2, PWRTE in bit 3 and CP in bits 13-4 (the 16C84's bit 4
+// alone, bits 13-5 left 0).
+inline constexpr ConfigChoice four_oscillators[] = {
+    {0, "      [ LP_OSC ]"}, {1, "      [ XT_OSC ]"}, {2, "      [ HS_OSC ]"}, {3, "      [ RC_OSC ]"}};
+inline constexpr ConfigField oscillator_field{
+    .mask = 0x0003,
+    .question = tr_noop("　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- "),
+    .choices = four_oscillators};
+inline constexpr ConfigChoice pwrte_low_choices[] = {{0, "      [ PWRT Enabled ]"},
+                                                     {0x0008, "      [ PWRT Disabled ]"}};
+inline constexpr ConfigField pwrte_low_field{
+    .mask = 0x0008,
+    .question = tr_noop("　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- "),
+    .choices = pwrte_low_choices};
+inline constexpr ConfigChoice pwrte_high_choices[] = {{0, "      [ PWRT Disabled ]"},
+                                                      {0x0008, "      [ PWRT Enabled ]"}};
+inline constexpr ConfigField pwrte_high_field{
+    .mask = 0x0008,
+    .question = tr_noop("　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- "),
+    .choices = pwrte_high_choices};
+inline constexpr ConfigChoice wdte_choices[] = {{0, "      [ WDT Disabled ]"},
+                                                {0x0004, "      [ WDT Enabled ]"}};
+inline constexpr ConfigField wdte_field{
+    .mask = 0x0004,
+    .question = tr_noop("　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- "),
+    .choices = wdte_choices};
+inline constexpr std::string_view code_protect_question =
+    tr_noop("　４．コードプロテクト設定( protected = 0, protection off = 1 ) -- ");
+inline constexpr ConfigChoice f84_code_protect_choices[] = {{0, "      [ Code Protected ]"},
+                                                            {0x3FF0, "      [ Code Protect off ]"}};
+inline constexpr ConfigChoice c84_code_protect_choices[] = {{0, "      [ Code Protected ]"},
+                                                            {0x0010, "      [ Code Protect off ]"}};
+
+inline constexpr ConfigField pic16f84_config_fields[] = {
+    oscillator_field, pwrte_low_field, wdte_field,
+    {.mask = 0x3FF0, .question = code_protect_question, .choices = f84_code_protect_choices}};
+inline constexpr ConfigField pic16c84_config_fields[] = {
+    oscillator_field, pwrte_high_field, wdte_field,
+    {.mask = 0x0010, .question = code_protect_question, .choices = c84_code_protect_choices}};
+
+// PIC16F84: Begin Erase/Programming Cycle for every word, wait_10ms after
+// each cycle and after the erase.
 inline constexpr ChipRow pic16f84_row{
-    "pic16f84", nullptr, {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
-    ProgramCycle::erase_then_program, EraseMethod::protect_disable_sequence,
-    {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false};
+    .name = "pic16f84",
+    .display_name = "PIC16F84",
+    .choosing_option = "",
+    .areas = {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)},
+    .config_word_address = 0x2007,
+    .device_id_address = 0x2006,
+    .commands = pic16f84_commands,
+    .program_write = {.cycle = ProgramCycle::erase_then_program, .wait_units = 100},
+    .data_write = {.cycle = ProgramCycle::erase_then_program, .wait_units = 100},
+    .config_write = {.cycle = ProgramCycle::erase_then_program, .wait_units = 100},
+    .erase = {.program = ProgramErase::protect_disable_sequence,
+              .data = DataErase::zero_each_byte,
+              .wait_units = 100},
+    .config_fields = pic16f84_config_fields,
+    .config_unused_bits = 0,
+    .config_word_written = {0xFFFF, 0xFFFF},
+    .config_word_verified = {0x3FFF, 0x3FFF},
+    .config_word_bits = 0x3FFF,
+    .program_protect_bits = 0x3FF0,
+    .data_protect_bits = 0x3FF0,
+};
+
 // PIC16F84A: as the 16F84, but each word goes in with Begin Programming Only.
-inline constexpr ChipRow pic16f84a_row{
-    "pic16f84a", &RunOptions::opt_f84a, {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
-    ProgramCycle::program_only, EraseMethod::protect_disable_sequence,
-    {0xFFFF, 0xFFFF}, {0x3FFF, 0x3FFF}, 0x3FF0, false, DeviceId{0x0560, 0x001F}};
+inline constexpr ChipRow pic16f84a_row = [] {
+  ChipRow row = pic16f84_row;
+  row.name = "pic16f84a";
+  row.display_name = "PIC16F84A";
+  row.option = &RunOptions::opt_f84a;
+  row.choosing_option = "/a";
+  row.commands = pic16f84a_commands;
+  row.program_write.cycle = row.data_write.cycle = row.config_write.cycle =
+      ProgramCycle::program_only;
+  row.device_id = DeviceId{.value = 0x0560, .revision_bits = 0x001F};
+  return row;
+}();
+
 // PIC16C84: a 5-bit configuration word; CP is bit 4 alone; PWRTE active high.
-inline constexpr ChipRow pic16c84_row{
-    "pic16c84", &RunOptions::opt_c84, {program_memory(0x3FF), id_and_config, data_eeprom(0x213F)}, 0x2007,
-    ProgramCycle::erase_then_program, EraseMethod::protect_disable_sequence,
-    {0x001F, 0x001F}, {0x001F, 0x001F}, 0x0010, true};
-// clang-format on
+inline constexpr ChipRow pic16c84_row = [] {
+  ChipRow row = pic16f84_row;
+  row.name = "pic16c84";
+  row.display_name = "PIC16C84";
+  row.option = &RunOptions::opt_c84;
+  row.choosing_option = "/c";
+  row.config_fields = pic16c84_config_fields;
+  row.config_word_written = {0x001F, 0x001F};
+  row.config_word_verified = {0x001F, 0x001F};
+  row.config_word_bits = 0x001F;
+  row.program_protect_bits = row.data_protect_bits = 0x0010;
+  return row;
+}();
 
 inline constexpr const ChipRow* chip_rows[] = {&pic16f84_row, &pic16f84a_row, &pic16c84_row};
 
 inline const ChipRow& chip_row(const RunOptions& options) {
+  if (options.part) return *chip_rows[*options.part];
   for (const ChipRow* row : chip_rows) {
     if (row->option != nullptr && options.*(row->option)) return *row;
   }
   return *chip_rows[0];
 }
 
-inline bool enables_code_protection(std::uint16_t config_word, const ChipRow& chip) {
-  return (config_word & chip.code_protect_bits) == 0;
+inline bool protects_program(std::uint16_t config_word, const ChipRow& chip) {
+  return (config_word & chip.program_protect_bits) == 0;
+}
+inline bool protects_data(std::uint16_t config_word, const ChipRow& chip) {
+  return (config_word & chip.data_protect_bits) == 0;
 }
 
 }  // namespace mova::f84

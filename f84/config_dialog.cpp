@@ -1,6 +1,7 @@
 #include "f84/config_dialog.h"
 
 #include <string_view>
+#include <vector>
 
 #include "core/config_questions.h"
 #include "core/messages.h"
@@ -9,39 +10,35 @@ namespace mova::f84 {
 
 namespace {
 
-constexpr std::uint16_t osc_bits = 0x0003;
-constexpr std::uint16_t wdte_bit = 0x0004;
-constexpr std::uint16_t pwrte_bit = 0x0008;
+// The bits of the fields the dialog does not ask, and of the unused ones.
+std::uint16_t preset_bits(const ChipRow& chip) {
+  std::uint16_t bits = chip.config_unused_bits;
+  for (const ConfigField& field : chip.config_fields) {
+    if (field.question.empty()) bits = static_cast<std::uint16_t>(bits | field.preset);
+  }
+  return bits;
+}
 
 }  // namespace
 
 int config_dialog(Console& console, ProgramImage& image, const DeviceLimits& limits,
                   const ChipRow& chip) {
-  const ConfigQuestion questions[] = {
-      {"",
-       tr_noop("　１．オシレター設定　( LP = 0, XT = 1, HS = 2, RC = 3 ) -- "),
-       {0, 1, 2, 3},
-       4},
-      {"",
-       chip.pwrte_active_high
-           ? tr_noop("　２．パワーアップタイマー設定( Disabled = 0, Enabled = 1 ) -- ")
-           : tr_noop("　２．パワーアップタイマー設定( Enabled = 0, Disabled = 1 ) -- "),
-       {0, pwrte_bit},
-       2},
-      {"",
-       tr_noop("　３．ウォッチドックタイマー設定( Disabled = 0, Enabled = 1 ) -- "),
-       {0, wdte_bit},
-       2},
-      {"",
-       tr_noop("　４．コードプロテクト設定( protected = 0, protection off = 1 ) -- "),
-       {0, chip.code_protect_bits},
-       2},
-  };
-  const auto word = ask_config_word(console, questions, [&chip](Console& out, std::uint16_t w) {
-    print_config_word(out, w, chip);
+  std::vector<ConfigQuestion> questions;
+  for (const ConfigField& field : chip.config_fields) {
+    if (field.question.empty()) continue;
+    ConfigQuestion question{.lead = "", .prompt = field.question, .bits = {}, .choices = 0};
+    for (const ConfigChoice& choice : field.choices) {
+      question.bits.at(static_cast<std::size_t>(question.choices++)) = choice.bits;
+    }
+    questions.push_back(question);
+  }
+  const std::uint16_t presets = preset_bits(chip);
+  const auto word = ask_config_word(console, questions, [&](Console& out, std::uint16_t w) {
+    print_config_word(out, static_cast<std::uint16_t>(w | presets), chip);
   });
   if (!word) return 1;
-  image.config_cells[limits.config_word_address - chip.config().base] = *word;
+  image.config_cells[limits.config_word_address - chip.config().base] =
+      static_cast<std::uint16_t>(*word | presets);
   if (image.config_end < limits.config_word_address) image.config_end = limits.config_word_address;
   image.has_config_word = true;
   image.has_config = true;
@@ -49,15 +46,11 @@ int config_dialog(Console& console, ProgramImage& image, const DeviceLimits& lim
 }
 
 void print_config_word(Console& console, std::uint16_t word, const ChipRow& chip) {
-  static constexpr std::string_view oscillators[] = {"      [ LP_OSC ]", "      [ XT_OSC ]",
-                                                     "      [ HS_OSC ]", "      [ RC_OSC ]"};
-  const bool pwrt_enabled = ((word & pwrte_bit) != 0) == chip.pwrte_active_high;
   console.put_line(tr("    Cnfiguration word"));
-  console.put_line(oscillators[word & osc_bits]);
-  console.put_line(pwrt_enabled ? "      [ PWRT Enabled ]" : "      [ PWRT Disabled ]");
-  console.put_line((word & wdte_bit) != 0 ? "      [ WDT Enabled ]" : "      [ WDT Disabled ]");
-  console.put_line(enables_code_protection(word, chip) ? "      [ Code Protected ]\n"
-                                                       : "      [ Code Protect off ]\n");
+  for (const ConfigField& field : chip.config_fields) {
+    console.put_line(field.shown_for(word).shown);
+  }
+  console.put_line("");
 }
 
 }  // namespace mova::f84

@@ -1,10 +1,11 @@
 #include "f84/device_id_check.h"
 
+#include <string>
+
 #include "core/frames.h"
 #include "core/messages.h"
 #include "core/read_tally.h"
 #include "core/stderr_notice.h"
-#include "f84/commands.h"
 
 namespace mova::f84 {
 
@@ -18,7 +19,7 @@ std::uint16_t read_device_id(F84Run& run) {
   ReadsTo uncounted(hw, nullptr);
   enter_program_mode(hw);
   load_word(hw, run.chip.commands.load_configuration, 0);
-  for (int address = run.chip.config().base; address < device_id_address; ++address) {
+  for (int address = run.chip.config().base; address < run.chip.device_id_address; ++address) {
     increment_address(hw);
   }
   const std::uint16_t id = read_word(hw, run.chip.commands.read_program_data);
@@ -34,33 +35,69 @@ const ChipRow* row_answering(std::uint16_t id) {
   return nullptr;
 }
 
+// "PIC16F84 と PIC16C84": the chips without a device ID.
+std::string chips_without_id() {
+  std::string names;
+  for (const ChipRow* row : chip_rows) {
+    if (row->device_id) continue;
+    if (!names.empty()) names += tr(" と ");
+    names += row->display_name;
+  }
+  return names;
+}
+
+// A chip that answers with another row's ID can be written with the chosen
+// row's method only when both rows erase alike: the chosen method's erase
+// would leave it unerased otherwise.
+bool takes_method_of(const ChipRow& answered, const ChipRow& chosen) {
+  return answered.erase.program == chosen.erase.program;
+}
+
+void tell_other_chip(Console& console, const ChipRow& answered, std::uint16_t id) {
+  stderr_note(console,
+              tr("チップは %s です（デバイスＩＤ 0x%04X）：%s で選んでください。何もせずに"
+                 "終了します"),
+              std::string(answered.display_name).c_str(), static_cast<unsigned>(id),
+              std::string(answered.choosing_option).c_str());
+}
+
 }  // namespace
 
 bool check_device_id(F84Run& run) {
   const std::uint16_t id = read_device_id(run);
   Console& console = run.session.console;
-  const std::optional<DeviceId>& expected = run.chip.device_id;
+  const ChipRow& chip = run.chip;
+  const std::optional<DeviceId>& expected = chip.device_id;
+  const ChipRow* answered = row_answering(id);
+  if (answered != nullptr && answered != &chip && !takes_method_of(*answered, chip)) {
+    tell_other_chip(console, *answered, id);
+    return false;
+  }
   if (!expected) {
-    // Only the PIC16F84A has an ID, and a mode of its own.
-    if (row_answering(id) != nullptr) {
+    if (answered != nullptr) {
       stderr_note(console,
-                  tr("チップは PIC16F84A のデバイスＩＤ 0x%04X を返しました：/a ならその専用の速い"
+                  tr("チップは %s のデバイスＩＤ 0x%04X を返しました：%s ならその専用の速い"
                      "書き込みサイクルで書き込みます"),
-                  static_cast<unsigned>(id));
+                  std::string(answered->display_name).c_str(), static_cast<unsigned>(id),
+                  std::string(answered->choosing_option).c_str());
     }
     return true;
   }
   if (expected->matches(id)) return true;
+  const std::string option(chip.choosing_option);
   if (id == no_device_id) {
-    stderr_note(console, "%s",
-                tr("/a：デバイスＩＤが読めません（0x3FFF）：ソケットが空か、ＩＤのないチップです"
-                   "（PIC16F84 と PIC16C84 にはＩＤがなく、/a なしのモードで書き込みます）。何もせずに"
-                   "終了します"));
+    stderr_note(console,
+                tr("%s：デバイスＩＤが読めません（0x3FFF）：ソケットが空か、ＩＤのないチップです"
+                   "（%s にはＩＤがなく、%s なしのモードで書き込みます）。何もせずに終了します"),
+                option.c_str(), chips_without_id().c_str(), option.c_str());
+  } else if (answered != nullptr) {
+    tell_other_chip(console, *answered, id);
   } else {
     stderr_note(console,
-                tr("/a：デバイスＩＤ 0x%04X は PIC16F84A のもの（0x%04X～0x%04X）ではありません。"
+                tr("%s：デバイスＩＤ 0x%04X は %s のもの（0x%04X～0x%04X）ではありません。"
                    "何もせずに終了します"),
-                static_cast<unsigned>(id), static_cast<unsigned>(expected->value),
+                option.c_str(), static_cast<unsigned>(id),
+                std::string(chip.display_name).c_str(), static_cast<unsigned>(expected->value),
                 static_cast<unsigned>(expected->value | expected->revision_bits));
   }
   return false;

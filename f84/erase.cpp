@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "f84/address_walk.h"
 #include "f84/blank_checks.h"
-#include "f84/commands.h"
 #include "f84/device_id_check.h"
 #include "f84/f84_run.h"
 #include "f84/mismatch_report.h"
@@ -28,27 +27,37 @@ int erase_program_half(F84Run& run) {
   return 0;
 }
 
-// The data EEPROM is cleared by writing 0 into every byte, each read back at
-// once, so it counts as erased when it reads 0x00 rather than 0xFF.
-int erase_data_half(F84Run& run) {
+// Every byte written 0 and read back at once: the erased EEPROM reads 0x00.
+int zero_each_byte(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
   const ChipRow& chip = run.chip;
-  enter_program_mode(hw);
-  const int stopped = walk_addresses(run, chip.data().base, chip.data().last, [&](int address) {
-    load_word(hw, run.chip.commands.load_data_memory, 0);
-    send_command(hw, begin_programming_command(run.chip));
-    wait_10ms(hw);
-    const std::uint16_t byte = read_word(hw, run.chip.commands.read_data_memory) & 0xFF;
+  return walk_addresses(run, chip.data().base, chip.data().last, [&](int address) {
+    load_word(hw, chip.commands.load_data_memory, 0);
+    send_command(hw, cycle_command(chip, chip.data_write.cycle));
+    wait_units(hw, chip.data_write.wait_units);
+    const std::uint16_t byte = read_word(hw, chip.commands.read_data_memory) & 0xFF;
     if (byte == 0) return 0;
     report_not_blank(console, erase_error_header, address, byte, word_digits);
     return 1;
   });
-  // No line end here: the check's heading overwrites the last progress line.
-  if (stopped != 0) return 1;
+}
+
+int erase_data_half(F84Run& run) {
+  Hardware& hw = run.session.hw;
+  enter_program_mode(hw);
+  switch (run.chip.erase.data) {
+    case DataErase::zero_each_byte:
+      // No line end here: the check's heading overwrites the last progress line.
+      if (zero_each_byte(run) != 0) return 1;
+      break;
+    case DataErase::bulk_erase:
+      bulk_erase_data(run);
+      break;
+  }
   restart_program_mode(hw);
   if (blank_check_data(run) != 0) return 1;
-  console.put_line(tr("データメモリーイレーズ完了"));
+  run.session.console.put_line(tr("データメモリーイレーズ完了"));
   return 0;
 }
 

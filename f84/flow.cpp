@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/messages.h"
-#include "f84/commands.h"
+#include "f84/chip_table.h"
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
@@ -33,9 +33,10 @@ void Flow::print_usage(Console& console) const {
 }
 
 std::span<const ErasedRead> Flow::erased_reads() const {
-  static constexpr ErasedRead reads[] = {{command::read_program_data, 0x3FFF},
-                                         {command::read_data_memory, 0x00FF}};
-  return reads;
+  const ChipRow& chip = chip_row(options_);
+  reads_[0] = {chip.commands.read_program_data, program_masks(Stage::verify).rom};
+  reads_[1] = {chip.commands.read_data_memory, 0x00FF};
+  return reads_;
 }
 
 int Flow::run_operation(Session& session) {

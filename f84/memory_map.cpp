@@ -10,8 +10,4 @@ DeviceLimits limits_of(const ChipRow& chip) {
   return limits;
 }
 
-DeviceLimits pic16f84_limits() {
-  return limits_of(pic16f84_row);
-}
-
 }  // namespace mova::f84

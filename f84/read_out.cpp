@@ -2,7 +2,6 @@
 #include "core/hex_writer.h"
 #include "core/messages.h"
 #include "f84/address_walk.h"
-#include "f84/commands.h"
 #include "f84/compare_masks.h"
 #include "f84/config_area.h"
 #include "f84/device_id_check.h"
@@ -13,8 +12,8 @@ namespace mova::f84 {
 namespace {
 
 // The whole chip into the image, every area in full whatever it held
-// before. The ID words keep only their user bits, the 16C84's configuration
-// word its 5 bits.
+// before. The ID words keep only their user bits, the configuration word
+// the bits the row gives it.
 void read_chip(F84Run& run) {
   Console& console = run.session.console;
   Hardware& hw = run.session.hw;
@@ -47,7 +46,7 @@ void read_chip(F84Run& run) {
     const std::uint16_t word = read_word(hw, run.chip.commands.read_program_data);
     const std::uint16_t mask = location == ConfigLocation::id_word
                                    ? id_masks().rom
-                                   : run.chip.config_word_verified.rom;
+                                   : run.chip.config_word_bits;
     image.config_cells[address - chip.config().base] = word & mask;
     return 0;
   });

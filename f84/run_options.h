@@ -1,6 +1,8 @@
 // The command line of movaf84, as parsed.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "core/console.h"
@@ -15,6 +17,8 @@ struct RunOptions : FileArgument {
   bool opt_f84a = false;
   bool opt_c84 = false;
   bool opt_timer_test = false;
+  // /p<part>: the chip_rows index of the part named.
+  std::optional<std::size_t> part = std::nullopt;
 };
 
 // One option argument ("/x..."): sets its flag, or prints why it is refused

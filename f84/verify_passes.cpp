@@ -61,27 +61,26 @@ int config_verify(F84Run& run) {
 
 }  // namespace
 
-bool writes_code_protection(const F84Run& run) {
+std::optional<std::uint16_t> written_config_word(const F84Run& run) {
   const ProgramImage& image = run.image;
   const DeviceLimits& limits = run.limits;
   const bool config_pass_runs = !run.options.opt_verify && image.has_program && image.has_config;
-  return config_pass_runs && image.config_end >= limits.config_word_address &&
-         enables_code_protection(config_cell(image, run.chip, limits.config_word_address), run.chip);
+  if (!config_pass_runs || image.config_end < limits.config_word_address) return std::nullopt;
+  return config_cell(image, run.chip, limits.config_word_address);
 }
 
 int verify_stage(F84Run& run) {
   Console& console = run.session.console;
   const ProgramImage& image = run.image;
   enter_program_mode(run.session.hw);
-  if (writes_code_protection(run)) {
-    // The protected chip reads its program memory and data EEPROM as zeros;
-    // each of their words was compared right after it was written, before
-    // the configuration word went in.
-    note_protected_areas_checked(console);
-  } else {
-    if (image.has_program && program_verify(run) != 0) return 1;
-    if (image.has_data && data_verify(run) != 0) return 1;
-  }
+  // A protected area reads as zeros; each of its words was compared right
+  // after it was written, before the configuration word went in.
+  const std::optional<std::uint16_t> word = written_config_word(run);
+  const bool program_hidden = word && protects_program(*word, run.chip);
+  const bool data_hidden = word && protects_data(*word, run.chip);
+  if (program_hidden || data_hidden) note_protected_areas_checked(console);
+  if (!program_hidden && image.has_program && program_verify(run) != 0) return 1;
+  if (!data_hidden && image.has_data && data_verify(run) != 0) return 1;
   if (image.has_program && image.has_config && config_verify(run) != 0) return 1;
   print_run_complete(console, run.options.opt_verify);
   return 0;

@@ -2,6 +2,9 @@
 // image is read back from the chip and compared; then the completion line.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "f84/f84_run.h"
 
 namespace mova::f84 {
@@ -10,9 +13,9 @@ namespace mova::f84 {
 // the first mismatch (reported), else 0 after the completion line.
 int verify_stage(F84Run& run);
 
-// Whether the writing stage of this run programs a configuration word that
-// turns code protection on, and so hides program memory and data EEPROM
-// from every read that follows it.
-bool writes_code_protection(const F84Run& run);
+// The configuration word that the writing stage of this run programs, if it
+// programs one: protection it turns on hides program memory or the data
+// EEPROM from every read that follows it.
+std::optional<std::uint16_t> written_config_word(const F84Run& run);
 
 }  // namespace mova::f84

@@ -14,20 +14,10 @@ namespace {
 
 constexpr std::uint16_t no_data = 0xFFFF;
 
-// Programs the data latch at the current address and reads the location
-// back. The cycle is internally timed (at most 10 ms); nothing may be sent
-// before it has finished.
-std::uint16_t program_latch(F84Run& run, std::uint8_t read_command) {
-  Hardware& hw = run.session.hw;
-  send_command(hw, begin_programming_command(run.chip));
-  wait_10ms(hw);
-  return read_word(hw, read_command);
-}
-
-std::uint16_t write_word(F84Run& run, std::uint8_t load_command, std::uint8_t read_command,
-                         std::uint16_t cell) {
+std::uint16_t write_word(F84Run& run, const AreaWrite& write, std::uint8_t load_command,
+                         std::uint8_t read_command, std::uint16_t cell) {
   load_word(run.session.hw, load_command, cell);
-  return program_latch(run, read_command);
+  return program_latch(run, write, read_command);
 }
 
 int program_pass(F84Run& run) {
@@ -35,11 +25,14 @@ int program_pass(F84Run& run) {
   const ProgramImage& image = run.image;
   console.put_line(tr("プログラムコード書き込み"));
   erase_program_and_config(run);
+  // The code-protect disable sequence takes the data EEPROM with it; a
+  // bulk erase of program memory keeps it, so the chip is erased whole.
+  if (run.chip.erase.data == DataErase::bulk_erase) bulk_erase_data(run);
   restart_program_mode(run.session.hw);
   return area_pass(run, 0, image.program_end, [&](int address) {
     const std::uint16_t cell = image.program_cells[address];
     if (cell == no_data) return 0;
-    const std::uint16_t read_back = write_word(run, run.chip.commands.load_program_data,
+    const std::uint16_t read_back = write_word(run, run.chip.program_write, run.chip.commands.load_program_data,
                                                run.chip.commands.read_program_data, cell);
     return check_word(console, Stage::write, address, cell, read_back,
                       program_masks(Stage::write), word_digits);
@@ -56,7 +49,7 @@ int data_pass(F84Run& run) {
   return area_pass(run, base, image.data_end, [&](int address) {
     const std::uint16_t cell = image.data_cells[address - base];
     if (cell == no_data) return 0;
-    const std::uint16_t read_back = write_word(run, run.chip.commands.load_data_memory,
+    const std::uint16_t read_back = write_word(run, run.chip.data_write, run.chip.commands.load_data_memory,
                                                run.chip.commands.read_data_memory, cell);
     return check_word(console, Stage::write, address, cell, read_back, data_masks(Stage::write),
                       byte_digits);
@@ -79,7 +72,7 @@ int config_pass(F84Run& run) {
     const ConfigLocation location = config_location(run.chip, address);
     if (cell == no_data || location == ConfigLocation::untouched) return 0;
     if (!first) load_word(hw, run.chip.commands.load_program_data, cell);
-    const std::uint16_t read_back = program_latch(run, run.chip.commands.read_program_data);
+    const std::uint16_t read_back = program_latch(run, run.chip.config_write, run.chip.commands.read_program_data);
     const CompareMasks masks = location == ConfigLocation::config_word
                                    ? run.chip.config_word_written
                                    : id_masks();
@@ -89,24 +82,45 @@ int config_pass(F84Run& run) {
 
 }  // namespace
 
+std::uint16_t program_latch(F84Run& run, const AreaWrite& write, std::uint8_t read_command) {
+  Hardware& hw = run.session.hw;
+  send_command(hw, cycle_command(run.chip, write.cycle));
+  wait_units(hw, write.wait_units);
+  return read_word(hw, read_command);
+}
+
+void wait_units(Hardware& hw, int units) {
+  for (int i = 0; i < units; ++i) unit_delay(hw);
+}
+
 void erase_program_and_config(F84Run& run) {
   Hardware& hw = run.session.hw;
-  switch (run.chip.erase) {
-    case EraseMethod::protect_disable_sequence:
-      load_word(hw, run.chip.commands.load_configuration, 0x3FFF);
+  const Commands& commands = run.chip.commands;
+  load_word(hw, commands.load_configuration, 0x3FFF);
+  switch (run.chip.erase.program) {
+    case ProgramErase::protect_disable_sequence:
       for (int address = run.chip.config().base; address < run.chip.config_word_address;
            ++address) {
         increment_address(hw);
       }
-      load_word(hw, run.chip.commands.load_program_data, 0x3FFF);
-      send_command(hw, run.chip.commands.bulk_erase_setup_1);
-      send_command(hw, run.chip.commands.bulk_erase_setup_2);
-      send_command(hw, run.chip.commands.begin_erase_programming);
-      wait_10ms(hw);
-      send_command(hw, run.chip.commands.bulk_erase_setup_1);
-      send_command(hw, run.chip.commands.bulk_erase_setup_2);
+      load_word(hw, commands.load_program_data, 0x3FFF);
+      send_command(hw, commands.bulk_erase_setup_1.value());
+      send_command(hw, commands.bulk_erase_setup_2.value());
+      send_command(hw, commands.begin_erase_programming.value());
+      wait_units(hw, run.chip.erase.wait_units);
+      send_command(hw, commands.bulk_erase_setup_1.value());
+      send_command(hw, commands.bulk_erase_setup_2.value());
+      return;
+    case ProgramErase::bulk_erase:
+      send_command(hw, commands.bulk_erase_program.value());
+      wait_units(hw, run.chip.erase.wait_units);
       return;
   }
+}
+
+void bulk_erase_data(F84Run& run) {
+  send_command(run.session.hw, run.chip.commands.bulk_erase_data.value());
+  wait_units(run.session.hw, run.chip.erase.wait_units);
 }
 
 int write_passes(F84Run& run) {

@@ -7,11 +7,20 @@
 
 namespace mova::f84 {
 
-// The code-protect disable sequence: erases program memory, ID words and
-// configuration word and clears code protection. Expects programming mode
-// with the address counter at 0; leaves the counter at the configuration
-// word. Always command 8: the 16F84A's programming-only cycle cannot erase.
+// The row's erase of program memory, ID words and configuration word, which
+// clears code protection. Expects programming mode with the address counter
+// at 0; leaves the counter in the ID/configuration area.
 void erase_program_and_config(F84Run& run);
+
+// Bulk Erase Data Memory and the row's wait.
+void bulk_erase_data(F84Run& run);
+
+// Sends the row's cycle of one area, waits the area's time and reads the
+// location back.
+std::uint16_t program_latch(F84Run& run, const AreaWrite& write, std::uint8_t read_command);
+
+// `units` unit_delays: a row's wait.
+void wait_units(Hardware& hw, int units);
 
 // Enters programming mode, runs the program, data and ID/configuration write
 // passes that the image calls for, then drops the lines for a moment so the

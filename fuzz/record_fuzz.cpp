@@ -57,8 +57,11 @@ void parse_lines(std::string_view text, const mova::DeviceLimits& limits,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const auto image = std::make_unique<mova::ProgramImage>();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  parse_lines(text, mova::f84::pic16f84_limits(), *image);
-  parse_lines(text, mova::c509::limits_of(mova::c509::pic12c509_row), *image);
-  parse_lines(text, mova::c509::limits_of(mova::c509::pic12c508_row), *image);
+  for (const mova::f84::ChipRow* row : mova::f84::chip_rows) {
+    parse_lines(text, mova::f84::limits_of(*row), *image);
+  }
+  for (const mova::c509::ChipRow* row : mova::c509::chip_rows) {
+    parse_lines(text, mova::c509::limits_of(*row), *image);
+  }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/link_target.h"
 #include "core/replacing_file.h"
 #include "core/trace_name.h"
 #include "sim/image_file.h"
@@ -285,7 +286,7 @@ class ImageKeeper {
       take_shared_chip(state, areas);
       std::string why;
       const std::unique_ptr<sim::ImageFile> made =
-          sim::ImageFile::open(path_, sim::format_image_hex(areas), why);
+          sim::ImageFile::open(path_, sim::format_image_hex(areas), sim::ImageUse::may_change, why);
       if (made) return true;
       say_on_stderr("mova-vport", "the simulated chip was not saved: the chip image " + path_ +
                                       " " + why + "; nothing was written there");
@@ -328,7 +329,8 @@ int run_with_virtual_port(const VportOptions& options) {
   if (options.trace) {
     const std::optional<std::string> path = absolute(*options.trace, why);
     if (!path) return refuse(status_usage, "--trace=" + *options.trace + ": " + why);
-    trace = *path;
+    // A symbolic link is followed, as the chip image's is: the link stays.
+    trace = follow_links(*path);
     std::vector<BackendFile> chip_files;
     if (options.image) chip_files.push_back({"the chip image", image_path});
     if (!check_trace_name(trace, chip_files, {}, trace_mode, why)) {

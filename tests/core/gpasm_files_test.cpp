@@ -68,7 +68,7 @@ TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
     for (const std::string& text : {as_written, with_cr_lf(as_written)}) {
       SCOPED_TRACE(std::string(file.name) + (text == as_written ? " LF" : " CR LF"));
       test::HexInputSession run(text);
-      const DeviceLimits limits = f84::pic16f84_limits();
+      const DeviceLimits limits = f84::limits_of(f84::pic16f84_row);
       ProgramImage image;
       init_image(image, limits);
       HexLoadOptions options;
@@ -91,9 +91,9 @@ TEST(AssembledHexFiles, LoadWithLfAndCrLfLineEnds) {
 TEST(AssembledHexFiles, Inhx32AddressRecordCountsAsAWordAtZero) {
   test::HexInputSession run(test::test_file("core/fixtures/gpasm/blink_inhx32.hex"));
   ProgramImage image;
-  init_image(image, f84::pic16f84_limits());
+  init_image(image, f84::limits_of(f84::pic16f84_row));
   HexLoadOptions options;
-  EXPECT_EQ(load_hex_file(hex_source(run.session), image, f84::pic16f84_limits(), options), 1);
+  EXPECT_EQ(load_hex_file(hex_source(run.session), image, f84::limits_of(f84::pic16f84_row), options), 1);
   EXPECT_EQ(run.capture.output(), "ファイル異常：０３；\n");
 }
 

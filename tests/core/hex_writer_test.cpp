@@ -104,7 +104,7 @@ TEST(WriteHexFile, WholeReadOutFiles) {
     DeviceLimits limits;
     int lines;
   };
-  for (const Case& c : {Case{"pic16f84.hex", f84::pic16f84_limits(), 139},
+  for (const Case& c : {Case{"pic16f84.hex", f84::limits_of(f84::pic16f84_row), 139},
                         Case{"pic12c509.hex", c509::limits_of(c509::pic12c509_row), 131},
                         Case{"pic12c508.hex", c509::limits_of(c509::pic12c508_row), 67}}) {
     SCOPED_TRACE(c.fixture);
@@ -124,8 +124,8 @@ TEST(WriteHexFile, WholeReadOutFiles) {
 
 TEST(WriteHexFile, ErasedImageIsWrittenInFull) {
   ProgramImage image;
-  init_image(image, f84::pic16f84_limits());
-  const Written written = write_to_temporary_file(image, f84::pic16f84_limits());
+  init_image(image, f84::limits_of(f84::pic16f84_row));
+  const Written written = write_to_temporary_file(image, f84::limits_of(f84::pic16f84_row));
   ASSERT_EQ(written.result, 0);
   EXPECT_EQ(written.file.substr(0, 45), ":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\r\n");
   EXPECT_NE(written.file.find("\r\n:08400000FFFFFFFFFFFFFFFFC0\r\n:02400E00FFFFB2\r\n"),
@@ -138,8 +138,8 @@ TEST(WriteHexFile, FailureOnTheFirstLineStopsAtOnce) {
   ASSERT_NE(stream, nullptr);
   test::ConsoleCapture capture;
   ProgramImage image;
-  init_image(image, f84::pic16f84_limits());
-  EXPECT_EQ(write_hex_file(stream, image, f84::pic16f84_limits(), capture.console()), 1);
+  init_image(image, f84::limits_of(f84::pic16f84_row));
+  EXPECT_EQ(write_hex_file(stream, image, f84::limits_of(f84::pic16f84_row), capture.console()), 1);
   EXPECT_EQ(capture.output(), "\nプログラムデータファイル作成\nファイルライトエラー！\n");
   std::fclose(stream);
 }
@@ -152,8 +152,8 @@ TEST(WriteHexFile, FailureThatShowsOnlyWhenFlushedIsStillAFailure) {
   ASSERT_NE(stream, nullptr);
   test::ConsoleCapture capture;
   ProgramImage image;
-  init_image(image, f84::pic16f84_limits());
-  EXPECT_EQ(write_hex_file(stream, image, f84::pic16f84_limits(), capture.console()), 1);
+  init_image(image, f84::limits_of(f84::pic16f84_row));
+  EXPECT_EQ(write_hex_file(stream, image, f84::limits_of(f84::pic16f84_row), capture.console()), 1);
   EXPECT_EQ(capture.output(), test::writer_console(139) + "ファイルライトエラー！\n");
   std::fclose(stream);
 }

@@ -33,6 +33,7 @@ class WritingFlow : public ProgramFlow {
   bool wants_output_file() const override { return true; }
   bool refuses_file_name() const override { return false; }
   bool lines_off_after_settings_error() const override { return true; }
+  bool may_change_chip() const override { return false; }
 
   int run_operation(Session& session) override {
     std::fclose(session.files.hex_stream);
@@ -40,9 +41,9 @@ class WritingFlow : public ProgramFlow {
     session.files.hex_stream = test::open_refusing_stream(buffer_, sizeof buffer_);
     if (session.files.hex_stream == nullptr) return 1;
     ProgramImage image;
-    init_image(image, f84::pic16f84_limits());
+    init_image(image, f84::limits_of(f84::pic16f84_row));
     if (check_in_writer_) {
-      return write_hex_file(session.files.hex_stream, image, f84::pic16f84_limits(), session.console);
+      return write_hex_file(session.files.hex_stream, image, f84::limits_of(f84::pic16f84_row), session.console);
     }
     // A writer that took every line and left the flush to the close.
     std::fputs(":00000001FF\r\n", session.files.hex_stream);
@@ -58,7 +59,7 @@ class WritingFlow : public ProgramFlow {
 
 class StartedPort : public BackendStarter {
  public:
-  bool start(const RunFiles&) override { return true; }
+  bool start(const RunFiles&, bool) override { return true; }
 };
 
 struct InScratch {

@@ -30,7 +30,7 @@ class DialogStores : public testing::TestWithParam<StoredCase> {};
 TEST_P(DialogStores, WordAtConfigurationAddress) {
   const StoredCase& c = GetParam();
   test::ConsoleCapture capture(c.answers);
-  const DeviceLimits limits = f84::pic16f84_limits();
+  const DeviceLimits limits = f84::limits_of(f84::pic16f84_row);
   ProgramImage image;
   init_image(image, limits);
   image.config_cells[0] = 0x0005;  // an ID word the file gave
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, DialogStores, testing::ValuesIn(stored_cases),
 TEST(ConfigDialog, EndOfInputLeavesTheImageAlone) {
   for (const std::string answers : {"", "1\n0\n0\n", "1\n0\n0\n0\n", "4\n0\n0\n0\n"}) {
     test::ConsoleCapture capture(answers);
-    const DeviceLimits limits = f84::pic16f84_limits();
+    const DeviceLimits limits = f84::limits_of(f84::pic16f84_row);
     ProgramImage image;
     init_image(image, limits);
     EXPECT_EQ(f84::config_dialog(capture.console(), image, limits, f84::pic16f84_row), 1)

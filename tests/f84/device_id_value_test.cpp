@@ -77,7 +77,7 @@ TEST(DeviceIdValue, RowsAgreeWithTheSimulatedModels) {
     Bench bench(row->name);
     enter_program_mode(bench.hw);
     load_word(bench.hw, 0, 0);
-    for (int address = 0x2000; address < mova::f84::device_id_address; ++address) {
+    for (int address = 0x2000; address < row->device_id_address; ++address) {
       increment_address(bench.hw);
     }
     const std::uint16_t id = read_word(bench.hw, 4);

@@ -17,17 +17,12 @@
 namespace mova {
 namespace {
 
-constexpr f84::ChipRow test_2k_row{
-    "test2k",
-    nullptr,
-    {f84::program_memory(0x7FF), f84::id_and_config, f84::data_eeprom(0x213F)},
-    0x2007,
-    f84::ProgramCycle::erase_then_program,
-    f84::EraseMethod::protect_disable_sequence,
-    {0xFFFF, 0xFFFF},
-    {0x3FFF, 0x3FFF},
-    0x3FF0,
-    false};
+constexpr f84::ChipRow test_2k_row = [] {
+  f84::ChipRow row = f84::pic16f84_row;
+  row.name = "test2k";
+  row.areas[0] = f84::program_memory(0x7FF);
+  return row;
+}();
 
 constexpr sim::Pic14Model test_2k_model{"test2k", 2048, 64, 10'000, 0, std::nullopt, 0x3FF0};
 

@@ -148,7 +148,7 @@ class PtyStarter : public BackendStarter {
  public:
   PtyStarter(PtyPort& port, const std::string& path, Registers& registers)
       : port_(port), path_(path), registers_(registers) {}
-  bool start(const RunFiles&) override {
+  bool start(const RunFiles&, bool) override {
     backend_ = port_.open(path_);
     registers_.attach(backend_.get());
     return backend_ != nullptr;

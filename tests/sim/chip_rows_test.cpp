@@ -19,9 +19,11 @@
 namespace mova {
 namespace {
 
-// The wait movaf84 gives every programming cycle (wait_10ms), and the one
-// Increment Address code both programs send (core/frames).
-constexpr std::uint32_t movaf84_cycle_wait_us = 10'000;
+// Both programs' rows count their waits in unit_delays of 0.1 ms (a
+// hundredth of wait_10ms); the one Increment Address code both send
+// (core/frames).
+constexpr std::uint64_t unit_delay_us = 100;
+constexpr std::uint64_t us(int units) { return static_cast<std::uint64_t>(units) * unit_delay_us; }
 constexpr std::uint8_t increment_address_code = 6;
 
 void expect_areas_in_order(std::span<const HexArea> areas, int config_word_address) {
@@ -71,9 +73,11 @@ TEST(ChipRows, EveryRowIsComplete) {
     expect_areas_in_order(row->areas, row->config_word_address);
     EXPECT_NE(row->config_word_verified.rom, 0);
     EXPECT_NE(row->config_word_written.rom, 0);
-    EXPECT_NE(row->code_protect_bits, 0);
-    EXPECT_EQ(row->code_protect_bits & ~row->config_word_verified.rom, 0)
-        << "the protection bits are bits the configuration word holds";
+    for (const std::uint16_t bits : {row->program_protect_bits, row->data_protect_bits}) {
+      EXPECT_NE(bits, 0);
+      EXPECT_EQ(bits & ~row->config_word_verified.rom, 0)
+          << "the protection bits are bits the configuration word holds";
+    }
   }
   for (const c509::ChipRow* row : c509::chip_rows) {
     SCOPED_TRACE(std::string(row->name));
@@ -104,24 +108,27 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
     ASSERT_NE(model, nullptr) << "the simulator has a model of every chip";
     EXPECT_EQ(row->program().last + 1, model->program_words);
     EXPECT_EQ(row->data().last - row->data().base + 1, model->data_bytes);
-    EXPECT_EQ(row->code_protect_bits, model->protect_bits);
+    EXPECT_EQ(row->program_protect_bits, model->protect_bits);
     EXPECT_EQ(row->device_id.has_value(), model->device_id.has_value());
     if (row->device_id && model->device_id) {
       EXPECT_TRUE(row->device_id->matches(*model->device_id));
     }
 
-    // The cycle the row programs with is one the chip has, and over before
-    // movaf84's wait is.
-    const std::uint8_t cycle = f84::begin_programming_command(*row);
-    switch (row->cycle) {
-      case f84::ProgramCycle::erase_then_program:
-        EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Erase/Programming Cycle");
-        EXPECT_LE(model->erase_program_us, movaf84_cycle_wait_us);
-        break;
-      case f84::ProgramCycle::program_only:
-        EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Programming Only Cycle");
-        EXPECT_LE(model->program_only_us, movaf84_cycle_wait_us);
-        break;
+    // Each cycle the row programs with is one the chip has, and over before
+    // the row's wait is.
+    for (const f84::AreaWrite& write : {row->program_write, row->data_write, row->config_write}) {
+      const std::uint8_t cycle = f84::cycle_command(*row, write.cycle);
+      const std::uint64_t wait_us = us(write.wait_units);
+      switch (write.cycle) {
+        case f84::ProgramCycle::erase_then_program:
+          EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Erase/Programming Cycle");
+          EXPECT_LE(model->erase_program_us, wait_us);
+          break;
+        case f84::ProgramCycle::program_only:
+          EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Programming Only Cycle");
+          EXPECT_LE(model->program_only_us, wait_us);
+          break;
+      }
     }
 
     // Where the simulated chip keeps each area is where the row says it is.
@@ -137,7 +144,7 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
     EXPECT_EQ(memory[3].address, row->data().base);
 
     const struct {
-      std::uint8_t code;
+      std::optional<std::uint8_t> code;
       std::string_view name;
     } commands[] = {
         {row->commands.load_configuration, "Load Configuration"},
@@ -149,14 +156,17 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
         {row->commands.bulk_erase_setup_1, "Bulk Erase Setup 1"},
         {row->commands.bulk_erase_setup_2, "Bulk Erase Setup 2"},
         {row->commands.begin_erase_programming, "Begin Erase/Programming Cycle"},
+        {row->commands.begin_programming_only, "Begin Programming Only Cycle"},
+        {row->commands.bulk_erase_program, "Bulk Erase Program Memory"},
+        {row->commands.bulk_erase_data, "Bulk Erase Data Memory"},
     };
-    for (const auto& c : commands) EXPECT_EQ(sim::pic14_command_name(*model, c.code), c.name);
+    for (const auto& c : commands) {
+      if (c.code) {
+        EXPECT_EQ(sim::pic14_command_name(*model, *c.code), c.name);
+      }
+    }
   }
 }
-
-// mova509's waits are counted in unit_delays of 0.1 ms.
-constexpr std::uint64_t unit_delay_us = 100;
-constexpr std::uint64_t us(int units) { return static_cast<std::uint64_t>(units) * unit_delay_us; }
 
 // Each row's method is one the simulated chip of that name takes: the
 // EPROM's pulses or the flash's timed write, each wait at least what the

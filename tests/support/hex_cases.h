@@ -13,7 +13,8 @@ namespace mova::test {
 enum class Chip { f84, c509, c508 };
 
 inline DeviceLimits limits_for(Chip chip) {
-  return chip == Chip::f84 ? f84::pic16f84_limits() : c509::limits_of(chip == Chip::c508 ? c509::pic12c508_row : c509::pic12c509_row);
+  if (chip == Chip::f84) return f84::limits_of(f84::pic16f84_row);
+  return c509::limits_of(chip == Chip::c508 ? c509::pic12c508_row : c509::pic12c509_row);
 }
 
 // The data field of n words of 0000.
