@@ -3,11 +3,10 @@
 #pragma once
 
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "c509/chip_table.h"
@@ -28,30 +27,17 @@ struct ModelRun {
   std::vector<int> area_bases;  // where the row's HEX areas begin
 };
 
-// The arguments that choose a row, as the row tells them.
-template <class Row, class Options>
-inline std::vector<std::string> choosing_arguments(
-    const Row& row, const std::vector<std::pair<bool Options::*, const char*>>& letters) {
-  if constexpr (requires { row.choosing_option; }) {
-    if (row.choosing_option.empty()) return {};
-    return {std::string(row.choosing_option)};
-  } else {
-    for (const auto& [option, letter] : letters) {
-      if (row.option == option) return {letter};
-    }
-    return {};
-  }
-}
-
+// A model run from the row of the model's name in one program's table.
 template <class Row>
-inline ModelRun model_run(std::string_view name, const Row& row, std::vector<std::string> choosing,
-                          RunSpec (*program)(std::vector<std::string>,
-                                             std::map<std::string, std::string>, std::string)) {
-  ModelRun run{.name = std::string(name),
+ModelRun model_run(const Row& row,
+                   RunSpec (*program)(std::vector<std::string>, std::map<std::string, std::string>,
+                                      std::string)) {
+  ModelRun run{.name = std::string(row.name),
                .program = program,
-               .choosing = std::move(choosing),
+               .choosing = {},
                .config_word_address = row.config_word_address,
                .area_bases = {}};
+  if (!row.choosing_option.empty()) run.choosing.emplace_back(row.choosing_option);
   for (const auto& area : row.areas) run.area_bases.push_back(area.base);
   return run;
 }
@@ -61,16 +47,10 @@ inline std::vector<ModelRun> model_runs() {
   for (const std::string_view name : sim::chip_model_names()) {
     std::optional<ModelRun> run;
     for (const mova::f84::ChipRow* row : mova::f84::chip_rows) {
-      if (row->name != name) continue;
-      const std::vector<std::pair<bool mova::f84::RunOptions::*, const char*>> letters = {
-          {&mova::f84::RunOptions::opt_f84a, "/a"}, {&mova::f84::RunOptions::opt_c84, "/c"}};
-      run = model_run(name, *row, choosing_arguments(*row, letters), movaf84);
+      if (row->name == name) run = model_run(*row, movaf84);
     }
     for (const mova::c509::ChipRow* row : mova::c509::chip_rows) {
-      if (row->name != name) continue;
-      const std::vector<std::pair<bool mova::c509::RunOptions::*, const char*>> letters = {
-          {&mova::c509::RunOptions::opt_c508, "/8"}};
-      run = model_run(name, *row, choosing_arguments(*row, letters), mova509);
+      if (row->name == name) run = model_run(*row, mova509);
     }
     if (!run) run = ModelRun{.name = std::string(name), .choosing = {}, .area_bases = {}};
     runs.push_back(*run);
