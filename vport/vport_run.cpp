@@ -24,6 +24,8 @@
 #include "sim/image_file.h"
 #include "sim/image_hex.h"
 #include "core/stderr_line.h"
+#include "vport/command_reach.h"
+#include "vport/confinement.h"
 #include "vport/library_path.h"
 #include "vport/real_ports.h"
 #include "vport/run_summary.h"
@@ -391,6 +393,15 @@ int run_with_virtual_port(const VportOptions& options) {
   const std::string state_path =
       "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(state_fd);
   std::vector<std::string> environment = command_environment(library, state_path, options.path);
+  const std::vector<std::string> guards_left = confine_to_bench();
+  for (const std::string& note : guards_left) say_on_stderr("mova-vport", note);
+  if (const std::optional<std::string> unseen = why_port_unseen(options.command.front())) {
+    const bool kernel_guard = guards_left.empty() || !guards_left.front().starts_with(no_kernel_guard);
+    say_on_stderr("mova-vport", "note: " + options.command.front() + " " + *unseen +
+                                    ": it will not see the virtual port" +
+                                    (kernel_guard ? ", and the kernel keeps it from real ones"
+                                                  : ", nor be kept from real ones"));
+  }
   const StartSignals start = take_signals();
   std::fflush(nullptr);
   const pid_t parent = ::getpid();
