@@ -153,7 +153,13 @@ const Document documents[] = {
      [] { return part_of(source("man/mova-vport.1"), ".BI \\-\\-chip= ", ".TP"); },
      simulator_models},
     {"vport_help_chip_option",
-     [] { return part_of("\n" + vport_help(), "  --chip=", "  --image="); }, simulator_models},
+     [] {
+       // Appended: GCC 12 in Release misreads "\n" + std::string&& (-Wrestrict).
+       std::string help = "\n";
+       help += vport_help();
+       return part_of(help, "  --chip=", "  --image=");
+     },
+     simulator_models},
 };
 
 class DocumentNames : public ::testing::TestWithParam<Document> {};
