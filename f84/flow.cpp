@@ -1,6 +1,7 @@
 #include "f84/flow.h"
 
 #include <memory>
+#include <string>
 
 #include "core/messages.h"
 #include "f84/chip_table.h"
@@ -12,8 +13,23 @@ std::string_view Flow::banner_title() const {
   return tr("ＰＩＣ１６Ｆ８４ シリアルポートライター　    Ｖｒ０．０２");
 }
 
+namespace {
+
+// "16f627a 16f628a 16f648a": the parts chosen by /p alone.
+std::string parts_by_name() {
+  std::string names;
+  for (const ChipRow* row : chip_rows) {
+    if (row == chip_rows[0] || row->option != nullptr) continue;
+    if (!names.empty()) names += ' ';
+    names += row->name.substr(row->name.starts_with("pic") ? 3 : 0);
+  }
+  return names;
+}
+
+}  // namespace
+
 void Flow::print_usage(Console& console) const {
-  static constexpr std::string_view lines[] = {
+  static constexpr std::string_view head[] = {
       // TRANSLATORS: the usage screen's lines; the descriptions of the
       // options begin in one column, and fit within the 50-column rules.
       tr_noop("\n ******* 使用法 ******* \n"),
@@ -25,11 +41,15 @@ void Flow::print_usage(Console& console) const {
       tr_noop("  /e           チップイレーズ"),
       tr_noop("  /a\t     Ｆ８４Ａ モード"),
       tr_noop("  /c\t     Ｃ８４   モード"),
+  };
+  static constexpr std::string_view tail[] = {
       tr_noop("（デホルトの入力ファイル名は [XXXXXXXX.hex] です）"),
       tr_noop("（！ファイルは カレントディレクトリ 内のみです！）"),
       "--------------------------------------------------",
   };
-  for (std::string_view line : lines) console.put_line(tr(line));
+  for (std::string_view line : head) console.put_line(tr(line));
+  console.format(tr("  /p品名       %s モード\n"), parts_by_name().c_str());
+  for (std::string_view line : tail) console.put_line(tr(line));
 }
 
 std::span<const ErasedRead> Flow::erased_reads() const {

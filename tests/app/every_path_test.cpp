@@ -22,6 +22,7 @@
 #include "f84/chip_table.h"
 #include "sim/chip_models.h"
 #include "tests/f84/hex_words.h"
+#include "tests/support/socket_notes.h"
 #include "tests/vport/vport_blackbox.h"
 
 namespace mova::test {
@@ -37,6 +38,7 @@ struct ModelRun {
   RunSpec (*program)(std::vector<std::string>, std::map<std::string, std::string>,
                      std::string) = nullptr;
   std::vector<std::string> choosing;  // the arguments that choose the row
+  std::string program_name;
   int config_word_address = 0;
   std::vector<int> area_bases;  // where the row's HEX areas begin
 };
@@ -59,10 +61,12 @@ std::vector<std::string> choosing_arguments(
 template <class Row>
 ModelRun model_run(std::string_view name, const Row& row, std::vector<std::string> choosing,
                    RunSpec (*program)(std::vector<std::string>, std::map<std::string, std::string>,
-                                      std::string)) {
+                                      std::string),
+                   const char* program_name) {
   ModelRun run{.name = std::string(name),
                .program = program,
                .choosing = std::move(choosing),
+               .program_name = program_name,
                .config_word_address = row.config_word_address,
                .area_bases = {}};
   for (const auto& area : row.areas) run.area_bases.push_back(area.base);
@@ -77,15 +81,17 @@ std::vector<ModelRun> model_runs() {
       if (row->name != name) continue;
       const std::vector<std::pair<bool mova::f84::RunOptions::*, const char*>> letters = {
           {&mova::f84::RunOptions::opt_f84a, "/a"}, {&mova::f84::RunOptions::opt_c84, "/c"}};
-      run = model_run(name, *row, choosing_arguments(*row, letters), movaf84);
+      run = model_run(name, *row, choosing_arguments(*row, letters), movaf84, "movaf84");
     }
     for (const mova::c509::ChipRow* row : mova::c509::chip_rows) {
       if (row->name != name) continue;
       const std::vector<std::pair<bool mova::c509::RunOptions::*, const char*>> letters = {
           {&mova::c509::RunOptions::opt_c508, "/8"}};
-      run = model_run(name, *row, choosing_arguments(*row, letters), mova509);
+      run = model_run(name, *row, choosing_arguments(*row, letters), mova509, "mova509");
     }
-    if (!run) run = ModelRun{.name = std::string(name), .choosing = {}, .area_bases = {}};
+    if (!run) {
+      run = ModelRun{.name = std::string(name), .choosing = {}, .program_name = {}, .area_bases = {}};
+    }
     runs.push_back(*run);
   }
   return runs;
@@ -201,8 +207,15 @@ TEST_P(EveryPath, SameRunsAsOnTheSimulatorsOwnBackend) {
     const RunResult other = on_path.run(path.run(model, sim_spec));
     EXPECT_EQ(other.status, sim.status);
     EXPECT_TRUE(other.out == sim.out) << first_difference(other.out, sim.out);
-    EXPECT_EQ(sim.err, "");
-    path.expect_err(other.err);
+    // An erase that leaves every word it reads erased says so, on every path.
+    const std::string quiet = other.err.substr(std::min(sim.err.size(), other.err.size()));
+    if (step.args.front() == "/e" && !sim.err.empty()) {
+      EXPECT_EQ(sim.err, test::all_erased_note(model.program_name));
+      EXPECT_EQ(other.err.substr(0, sim.err.size()), sim.err);
+    } else {
+      EXPECT_EQ(sim.err, "");
+    }
+    path.expect_err(quiet);
     EXPECT_TRUE(on_path.read("chip.hex") == on_sim.read("chip.hex")) << "the chip images differ";
     if (step.args.front() != "/e") {
       EXPECT_EQ(sim.status, 0);

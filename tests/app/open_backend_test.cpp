@@ -7,6 +7,7 @@
 
 #include "core/frames.h"
 #include "core/run_stop.h"
+#include "sim/chip_models.h"
 #include "tests/app/backend_bench.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
@@ -47,8 +48,7 @@ TEST_P(SimKeys, AreCheckedBeforeAnyLineIsTouched) {
   }
 }
 
-const std::string chip_list =
-    ": chip= takes one of: pic16f84, pic16f84a, pic16c84, pic12c508, pic12c509, none";
+const std::string chip_list = ": chip= takes one of: " + sim::chip_model_list() + ", none";
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, SimKeys,
