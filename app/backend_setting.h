@@ -20,6 +20,9 @@ struct BackendSetting {
   const BackendRow* row = nullptr;
   std::string path;  // a path row's text; a device_keys row's device
   std::vector<sim::ProgrammerKey> keys;  // a keys row's text
+  // What the run does to a simulated chip: a read-only image serves only a
+  // run that reads it. Not part of the text; the run sets it.
+  sim::ImageUse chip_use = sim::ImageUse::may_change;
 };
 
 // Returns nothing and sets error (one sentence, without the variable's name)

@@ -63,7 +63,7 @@ class EnvironmentBackendStarter : public BackendStarter {
   EnvironmentBackendStarter(std::string_view program, Registers& registers)
       : program_(program), registers_(registers) {}
 
-  bool start(const RunFiles& files) override {
+  bool start(const RunFiles& files, bool may_change_chip) override {
     std::vector<RunFileIdentity> run_files;
     if (files.hex_stream != nullptr) {
       run_files.push_back({files.hex_is_output ? "the read-out file" : "the HEX file",
@@ -73,7 +73,8 @@ class EnvironmentBackendStarter : public BackendStarter {
       run_files.push_back({"mova.ini", fileno(files.settings_stream)});
     }
     std::string error;
-    backend_ = open_backend(std::getenv("MOVA_PORT"), std::getenv("MOVA_TRACE"), error, run_files);
+    backend_ = open_backend(std::getenv("MOVA_PORT"), std::getenv("MOVA_TRACE"), error, run_files,
+                            may_change_chip ? sim::ImageUse::may_change : sim::ImageUse::reads_only);
     if (!backend_) {
       say_on_stderr(program_, error);
       return false;
@@ -109,6 +110,7 @@ int launch(ProgramFlow& flow, int argc, const char* const* argv) {
   Registers registers;
   EnvironmentBackendStarter starter(program, registers);
   int status = run_program(flow, argc, argv, console, registers, starter);
+  console.end_run();
   // A run whose chip or trace was not saved has not done what it says.
   if (!starter.close() && status < exit_status::port_fault) status = exit_status::port_fault;
   if (console.write_error() != 0 && status <= 128) {

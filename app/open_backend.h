@@ -14,8 +14,11 @@ namespace mova {
 
 // Returns nullptr and sets error to a whole sentence when the port cannot
 // start; no line has been touched then, and no file created or changed.
+// chip_use tells a simulated chip kept in a read-only image whether the run
+// may change it.
 std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
                                           std::string& error,
-                                          std::span<const RunFileIdentity> run_files = {});
+                                          std::span<const RunFileIdentity> run_files = {},
+                                          sim::ImageUse chip_use = sim::ImageUse::may_change);
 
 }  // namespace mova

@@ -15,7 +15,7 @@ std::unique_ptr<LineBackend> open_sim_backend(const BackendSetting& setting, con
     return through_ft232r;
   }
   if (!error.empty()) return nullptr;
-  return sim::open_programmer(setting.keys, strict_stop, error);
+  return sim::open_programmer(setting.keys, strict_stop, error, setting.chip_use);
 }
 
 std::vector<BackendFile> sim_backend_files(const BackendSetting& setting) {

@@ -49,12 +49,13 @@ class ProgramFlow {
   virtual bool needs_input_file() const = 0;
   virtual bool wants_output_file() const = 0;
   virtual bool refuses_file_name() const = 0;
-  // After a mova.ini read error: whether the lines are switched off once more.
-  virtual bool lines_off_after_settings_error() const = 0;
   // The chosen operation: 0 when it completed, 1 when it stopped.
   virtual int run_operation(Session& session) = 0;
   // The read commands of the operations and what an erased location gives.
   virtual std::span<const ErasedRead> erased_reads() const { return {}; }
+  // Whether the chosen operation may write the chip (a burn, an erase); a
+  // verify, a read-out, a check or the timer test only read it.
+  virtual bool may_change_chip() const = 0;
   // Whether the chosen operation gets the line that every word it read was
   // erased.
   virtual bool tells_all_erased() const { return true; }
@@ -63,11 +64,13 @@ class ProgramFlow {
 // Starts the hardware backend once the command line and the files have
 // passed their checks. Prints its own message and returns false when the
 // port cannot start. The run's files are given so that nothing the port
-// writes (a trace) can take the place of one of them.
+// writes (a trace, a simulated chip's image) can take the place of one of
+// them; may_change_chip, so that a chip kept in a read-only file serves the
+// runs that only read it.
 class BackendStarter {
  public:
   virtual ~BackendStarter() = default;
-  virtual bool start(const RunFiles& files) = 0;
+  virtual bool start(const RunFiles& files, bool may_change_chip) = 0;
 };
 
 // Runs the whole program and returns its exit status. A RunStop thrown

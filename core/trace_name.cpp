@@ -57,6 +57,16 @@ bool holds_a_trace(const std::string& name) {
 
 }  // namespace
 
+const char* run_file_named(const std::string& path, std::span<const RunFileIdentity> run_files) {
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) return nullptr;
+  for (const RunFileIdentity& file : run_files) {
+    struct stat open_file {};
+    if (::fstat(file.fd, &open_file) == 0 && same_inode(named, open_file)) return file.what;
+  }
+  return nullptr;
+}
+
 bool check_trace_name(const std::string& trace, std::span<const BackendFile> backend_files,
                       std::span<const RunFileIdentity> run_files, mode_t& mode, std::string& why) {
   struct stat st {};
@@ -69,11 +79,7 @@ bool check_trace_name(const std::string& trace, std::span<const BackendFile> bac
     why = "is not a regular file; a trace only ever replaces a regular file";
     return false;
   }
-  const char* clash = nullptr;
-  for (const RunFileIdentity& file : run_files) {
-    struct stat open_file {};
-    if (exists && ::fstat(file.fd, &open_file) == 0 && same_inode(st, open_file)) clash = file.what;
-  }
+  const char* clash = exists ? run_file_named(trace, run_files) : nullptr;
   for (const BackendFile& file : backend_files) {
     if (clash == nullptr && same_file(trace, file.path)) clash = file.what;
   }

@@ -23,6 +23,10 @@ struct RunFileIdentity {
   int fd;
 };
 
+// What the run file that `path` names is ("the HEX file", ...), or null when
+// it names none of them (or nothing yet).
+const char* run_file_named(const std::string& path, std::span<const RunFileIdentity> run_files);
+
 // True when the trace may be written under this name; mode is then the
 // permissions it keeps (an older trace's, or a new file's). Else false, and
 // why holds the reason, to follow the trace's name in a sentence.

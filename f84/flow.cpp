@@ -13,21 +13,6 @@ std::string_view Flow::banner_title() const {
   return tr("ＰＩＣ１６Ｆ８４ シリアルポートライター　    Ｖｒ０．０２");
 }
 
-namespace {
-
-// "16f627a 16f628a 16f648a": the parts chosen by /p alone.
-std::string parts_by_name() {
-  std::string names;
-  for (const ChipRow* row : chip_rows) {
-    if (row == chip_rows[0] || row->option != nullptr) continue;
-    if (!names.empty()) names += ' ';
-    names += row->name.substr(row->name.starts_with("pic") ? 3 : 0);
-  }
-  return names;
-}
-
-}  // namespace
-
 void Flow::print_usage(Console& console) const {
   static constexpr std::string_view head[] = {
       // TRANSLATORS: the usage screen's lines; the descriptions of the
@@ -48,7 +33,12 @@ void Flow::print_usage(Console& console) const {
       "--------------------------------------------------",
   };
   for (std::string_view line : head) console.put_line(tr(line));
-  console.format(tr("  /p品名       %s モード\n"), parts_by_name().c_str());
+  // The parts that /p alone chooses, one line each.
+  for (const ChipRow* row : chip_rows) {
+    if (row == chip_rows[0] || row->option != nullptr) continue;
+    console.format(tr("  %-12s %s モード\n"), std::string(row->choosing_option).c_str(),
+                   std::string(row->display_name).c_str());
+  }
   for (std::string_view line : tail) console.put_line(tr(line));
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/link_target.h"
 #include "core/replacing_file.h"
 
 namespace mova::sim {
@@ -47,24 +48,6 @@ bool create_blank(const std::string& path, const std::string& text, std::string&
   return true;
 }
 
-// The file a chain of symbolic links ends at: the chip is kept in the link's
-// target, and the link stays a link.
-std::string follow_links(std::string path) {
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
-    target.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    path = target.front() == '/' || slash == std::string::npos
-               ? target
-               : path.substr(0, slash + 1) + target;
-  }
-  return path;
-}
-
 // The new image is made beside the old one when the run ends; a directory
 // that takes no new file is found now, before any line moves.
 bool directory_takes_files(const std::string& path, std::string& error) {
@@ -76,17 +59,38 @@ bool directory_takes_files(const std::string& path, std::string& error) {
   return true;
 }
 
+// Why the file must not be replaced, or empty. Root may write any file and
+// rename over it, so the mode is read as it stands: no write bit, no write.
+// (A file that only its owner may write is replaced as its directory
+// allows, as before.)
+std::string read_only_reason(const std::string& path, mode_t mode) {
+  if ((mode & 0222) == 0) {
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%03o", static_cast<unsigned>(mode & 0777));
+    return std::string("is read-only (mode ") + octal + ")";
+  }
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EROFS) {
+    return "is on a read-only file system";
+  }
+  return "";
+}
+
 }  // namespace
 
-ImageFile::ImageFile(std::string path, int fd, mode_t mode, std::string text)
-    : path_(std::move(path)), fd_(fd), mode_(mode), text_(std::move(text)) {}
+ImageFile::ImageFile(std::string path, int fd, mode_t mode, std::string text,
+                     std::string read_only)
+    : path_(std::move(path)),
+      fd_(fd),
+      mode_(mode),
+      text_(std::move(text)),
+      read_only_(std::move(read_only)) {}
 
 ImageFile::~ImageFile() {
   ::close(fd_);
 }
 
 std::unique_ptr<ImageFile> ImageFile::open(const std::string& name, const std::string& blank_text,
-                                           std::string& error) {
+                                           ImageUse use, std::string& error) {
   const std::string path = follow_links(name);
   // A run that renames its new file over the one we opened leaves us holding
   // the old file: look again, a few times.
@@ -124,24 +128,42 @@ std::unique_ptr<ImageFile> ImageFile::open(const std::string& name, const std::s
       ::close(fd);
       continue;
     }
-    std::string text;
-    if (!directory_takes_files(path, error)) {
-      ::close(fd);
-      return nullptr;
+    std::string read_only = read_only_reason(path, held.st_mode);
+    if (use == ImageUse::may_change) {
+      if (!read_only.empty()) {
+        error = read_only + ", and this run may change the chip: make it writable or name another image";
+        ::close(fd);
+        return nullptr;
+      }
+      if (!directory_takes_files(path, error)) {
+        ::close(fd);
+        return nullptr;
+      }
+    } else if (read_only.empty()) {
+      // A run that only reads may still find a chip changed by a fault; the
+      // new image could not be written beside the old one either.
+      std::string why;
+      if (!directory_takes_files(path, why)) read_only = why;
     }
+    std::string text;
     if (!read_all(fd, text)) {
       error = reason("cannot be read");
       ::close(fd);
       return nullptr;
     }
     return std::unique_ptr<ImageFile>(
-        new ImageFile(path, fd, static_cast<mode_t>(held.st_mode & 07777), std::move(text)));
+        new ImageFile(path, fd, static_cast<mode_t>(held.st_mode & 07777), std::move(text),
+                      std::move(read_only)));
   }
   error = "keeps being replaced while it is opened";
   return nullptr;
 }
 
 bool ImageFile::save(const std::string& text, std::string& error) {
+  if (!read_only_.empty()) {
+    error = "it " + read_only_;
+    return false;
+  }
   ReplacingFile file;
   if (!file.open(path_, mode_) || !write_text(file, text) || !file.commit()) {
     error = reason("the new image cannot be written");

@@ -159,7 +159,8 @@ std::optional<std::string> image_file(const std::vector<ProgrammerKey>& keys) {
 }
 
 std::unique_ptr<Programmer> open_programmer(const std::vector<ProgrammerKey>& setting_keys,
-                                            std::function<void()> strict_stop, std::string& error) {
+                                            std::function<void()> strict_stop, std::string& error,
+                                            ImageUse use) {
   SimKeys keys;
   for (const ProgrammerKey& key : setting_keys) {
     if (!take_key(key, keys, error)) return nullptr;
@@ -181,7 +182,7 @@ std::unique_ptr<Programmer> open_programmer(const std::vector<ProgrammerKey>& se
   std::unique_ptr<sim::ImageFile> image;
   if (keys.image) {
     std::string why;
-    image = sim::ImageFile::open(*keys.image, sim::format_image_hex(chip->memory()), why);
+    image = sim::ImageFile::open(*keys.image, sim::format_image_hex(chip->memory()), use, why);
     if (!image) {
       error = "the chip image " + *keys.image + " " + why;
       return nullptr;

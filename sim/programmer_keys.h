@@ -33,8 +33,10 @@ std::optional<std::string> image_file(const std::vector<ProgrammerKey>& keys);
 // Builds the programmer the keys describe, its chip loaded from the image
 // file when one is named. strict_stop is called at the first violation of a
 // strict run (see ProgrammerOptions). Returns nullptr and sets error to one
-// sentence when a key is unknown or wrong, or the image cannot be used.
+// sentence when a key is unknown or wrong, or the image cannot be used
+// (a read-only one by a run that may change the chip, see ImageUse).
 std::unique_ptr<Programmer> open_programmer(const std::vector<ProgrammerKey>& keys,
-                                            std::function<void()> strict_stop, std::string& error);
+                                            std::function<void()> strict_stop, std::string& error,
+                                            ImageUse use = ImageUse::may_change);
 
 }  // namespace mova::sim

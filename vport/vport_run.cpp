@@ -18,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "core/link_target.h"
 #include "core/replacing_file.h"
 #include "core/trace_name.h"
 #include "sim/image_file.h"
 #include "sim/image_hex.h"
 #include "core/stderr_line.h"
+#include "vport/command_reach.h"
+#include "vport/confinement.h"
 #include "vport/library_path.h"
 #include "vport/real_ports.h"
 #include "vport/run_summary.h"
@@ -285,7 +288,7 @@ class ImageKeeper {
       take_shared_chip(state, areas);
       std::string why;
       const std::unique_ptr<sim::ImageFile> made =
-          sim::ImageFile::open(path_, sim::format_image_hex(areas), why);
+          sim::ImageFile::open(path_, sim::format_image_hex(areas), sim::ImageUse::may_change, why);
       if (made) return true;
       say_on_stderr("mova-vport", "the simulated chip was not saved: the chip image " + path_ +
                                       " " + why + "; nothing was written there");
@@ -328,7 +331,8 @@ int run_with_virtual_port(const VportOptions& options) {
   if (options.trace) {
     const std::optional<std::string> path = absolute(*options.trace, why);
     if (!path) return refuse(status_usage, "--trace=" + *options.trace + ": " + why);
-    trace = *path;
+    // A symbolic link is followed, as the chip image's is: the link stays.
+    trace = follow_links(*path);
     std::vector<BackendFile> chip_files;
     if (options.image) chip_files.push_back({"the chip image", image_path});
     if (!check_trace_name(trace, chip_files, {}, trace_mode, why)) {
@@ -389,6 +393,15 @@ int run_with_virtual_port(const VportOptions& options) {
   const std::string state_path =
       "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(state_fd);
   std::vector<std::string> environment = command_environment(library, state_path, options.path);
+  const std::vector<std::string> guards_left = confine_to_bench();
+  for (const std::string& note : guards_left) say_on_stderr("mova-vport", note);
+  if (const std::optional<std::string> unseen = why_port_unseen(options.command.front())) {
+    const bool kernel_guard = guards_left.empty() || !guards_left.front().starts_with(no_kernel_guard);
+    say_on_stderr("mova-vport", "note: " + options.command.front() + " " + *unseen +
+                                    ": it will not see the virtual port" +
+                                    (kernel_guard ? ", and the kernel keeps it from real ones"
+                                                  : ", nor be kept from real ones"));
+  }
   const StartSignals start = take_signals();
   std::fflush(nullptr);
   const pid_t parent = ::getpid();

@@ -32,7 +32,7 @@ class WritingFlow : public ProgramFlow {
   bool needs_input_file() const override { return false; }
   bool wants_output_file() const override { return true; }
   bool refuses_file_name() const override { return false; }
-  bool lines_off_after_settings_error() const override { return true; }
+  bool may_change_chip() const override { return false; }
 
   int run_operation(Session& session) override {
     std::fclose(session.files.hex_stream);
@@ -58,7 +58,7 @@ class WritingFlow : public ProgramFlow {
 
 class StartedPort : public BackendStarter {
  public:
-  bool start(const RunFiles&) override { return true; }
+  bool start(const RunFiles&, bool) override { return true; }
 };
 
 struct InScratch {
