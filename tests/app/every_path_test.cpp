@@ -128,7 +128,7 @@ TEST_P(EveryPath, SameRunsAsOnTheSimulatorsOwnBackend) {
   for (const vport::VportDir* dir : {&on_sim, &on_path})
     dir->write("full.hex", hex_file(model, image));
 
-  for (const vport::ChipStep& step : vport::full_chip_steps()) {
+  for (const vport::ChipStep& step : model.steps) {
     SCOPED_TRACE(step.args.front());
     const RunSpec sim_spec = step_run(model, step.args, step.input);
     const RunResult sim = on_sim.run(sim_spec);
@@ -145,9 +145,8 @@ TEST_P(EveryPath, SameRunsAsOnTheSimulatorsOwnBackend) {
     }
     path.expect_err(quiet);
     EXPECT_TRUE(on_path.read("chip.hex") == on_sim.read("chip.hex")) << "the chip images differ";
-    if (step.args.front() != "/e") {
-      EXPECT_EQ(sim.status, 0);
-    }
+    const bool last = &step == &model.steps.back();
+    EXPECT_EQ(sim.status == 0, !last || model.last_step_passes) << "status " << sim.status;
   }
   EXPECT_TRUE(on_path.read("back.hex") == on_sim.read("back.hex")) << "the read-outs differ";
   // What was read out is what was written, cell by cell.
