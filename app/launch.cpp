@@ -110,6 +110,7 @@ int launch(ProgramFlow& flow, int argc, const char* const* argv) {
   Registers registers;
   EnvironmentBackendStarter starter(program, registers);
   int status = run_program(flow, argc, argv, console, registers, starter);
+  console.end_run();
   // A run whose chip or trace was not saved has not done what it says.
   if (!starter.close() && status < exit_status::port_fault) status = exit_status::port_fault;
   if (console.write_error() != 0 && status <= 128) {

@@ -1,6 +1,7 @@
 #include "c509/socket_check.h"
 
 #include "c509/commands.h"
+#include "c509/flash_calibration.h"
 #include "core/confirm.h"
 #include "core/frames.h"
 #include "core/messages.h"
@@ -42,7 +43,7 @@ bool calibration_erased(C509Run& run, SocketUse use) {
                  "校正値ごと消去した窓付きの品です"),
               static_cast<unsigned>(chip.calibration_address),
               static_cast<unsigned>(chip.program_word_bits), tr(chip.misread_as.data()));
-  if (use == SocketUse::read_only) return true;
+  if (use != SocketUse::burn) return true;
   // Only the user can tell a chip that lost its calibration from the wrong
   // chip or none; a calibration value on the command line does not.
   if (confirm(console, tr("校正値ワードが消去状態です。このまま書き込むには １，中止は ０ ---- "))) {
@@ -76,13 +77,49 @@ bool calibration_burnable(C509Run& run, const SocketReading& reading) {
   return false;
 }
 
+bool check_flash_socket(C509Run& run, SocketUse use) {
+  Console& console = run.session.console;
+  const CalibrationWords words = read_calibration_words(run);
+  run.factory_calibration = factory_calibration(words);
+  const auto backup = static_cast<unsigned>(run.chip.erase->calibration_backup);
+  if (run.factory_calibration) {
+    if (!is_movlw(words.reset_vector) && use != SocketUse::read_only) {
+      stderr_note(console, tr("校正値ワード（0x%03X 番地）が 0x%03X です：バックアップ（0x%03X 番地）の 0x%03X を書き戻します"),
+                  static_cast<unsigned>(run.chip.calibration_address),
+                  static_cast<unsigned>(words.reset_vector), backup,
+                  static_cast<unsigned>(words.backup));
+    }
+    return true;
+  }
+  stderr_note(console,
+              tr("校正値ワード（0x%03X 番地）が 0x%03X、バックアップ（0x%03X 番地）が 0x%03X で、どちらも校正値（0x0Cxx）ではありません：ソケットが空か、品種が違うか、校正値を失った品です"),
+              static_cast<unsigned>(run.chip.calibration_address),
+              static_cast<unsigned>(words.reset_vector), backup, static_cast<unsigned>(words.backup));
+  if (use != SocketUse::burn) return true;
+  if (run.options.opt_cal_value) {
+    stderr_note(console, "%s", tr("/c の校正値で書き込みを続けます"));
+    return true;
+  }
+  stderr_note(console, "%s",
+              tr("何も書き込まずに中止しました：ソケットのチップと品種のオプションを確かめるか、校正値を /cXXX で与えてください"));
+  return false;
+}
+
 }  // namespace
 
 std::optional<SocketReading> check_socket(C509Run& run, SocketUse use) {
+  if (run.chip.erase) {
+    if (!check_flash_socket(run, use)) return std::nullopt;
+    // A flash part is erased before it is written: nothing read here limits
+    // the burn.
+    return SocketReading{.config_word = run.chip.config_word_bits,
+                         .calibration = run.chip.program_word_bits,
+                         .code_protected = false};
+  }
   const SocketReading reading = read_socket(run);
   Console& console = run.session.console;
   if (reading.code_protected) {
-    if (use == SocketUse::read_only) return reading;
+    if (use != SocketUse::burn) return reading;
     stderr_note(console,
                 tr("チップはコードプロテクトされています（コンフィグワード 0x%03X）："
                    "プロテクトされたワンタイムＰＲＯＭのチップには二度と書き込めません。"
@@ -94,7 +131,7 @@ std::optional<SocketReading> check_socket(C509Run& run, SocketUse use) {
   const bool go_on =
       reading.calibration == run.chip.program_word_bits
           ? calibration_erased(run, use)
-          : use == SocketUse::read_only || !burn_only_clears_bits(run.chip) ||
+          : use != SocketUse::burn || !burn_only_clears_bits(run.chip) ||
                 calibration_burnable(run, reading);
   if (!go_on) return std::nullopt;
   return reading;

@@ -28,6 +28,7 @@ namespace mova::c509 {
 enum class SocketUse {
   read_only,  // verify, read-out, blank check, calibration display: told only
   burn,       // stops before the write prompt where the burn would spoil the chip
+  erase,      // a flash part's /b: told only, nothing is left to lose
 };
 
 struct SocketReading {
@@ -43,6 +44,10 @@ struct SocketReading {
 // calibration reads erased (unless the user answers 1 to the prompt that
 // asks), whose calibration cannot take the image's value, or that is
 // code-protected.
+//
+// A flash part's erase takes the calibration word, so there the backup is
+// read too and the factory value kept in the run; a burn with neither word
+// holding a MOVLW stops unless /c gives the value.
 std::optional<SocketReading> check_socket(C509Run& run, SocketUse use);
 
 // After a verify that failed: one line on stderr when the chip read as

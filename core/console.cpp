@@ -167,6 +167,18 @@ void Console::end_progress_line() {
   if (last_written_ == '\r') write_out("\n");
 }
 
+void Console::end_run() {
+  try {
+    if (out_is_terminal_) {
+      end_progress_line();
+    } else {
+      flush();
+    }
+  } catch (const RunStop&) {
+    // A signal at the very end: the run's status is already decided.
+  }
+}
+
 void Console::flush() {
   if (pending_.empty()) return;
   std::string bytes;

@@ -56,6 +56,10 @@ class Console {
   // Ends a progress line (one left open by its carriage return) so that what
   // follows, on this console or on stderr, starts on a line of its own.
   void end_progress_line();
+  // At the end of a run: on a terminal, ends a progress line left open, so
+  // that the shell's prompt does not land on it. A file or a pipe gets the
+  // output exactly as printed.
+  void end_run();
   // The errno of the first failed write, or 0. After a failure nothing more
   // is written: a full disk takes no more and a broken pipe has no reader.
   int write_error() const { return write_error_; }

@@ -12,6 +12,9 @@
 # suite itself runs elsewhere.
 #   tests/quickstart/quickstart_test.sh            both orders, fresh copies
 #   tests/quickstart/quickstart_test.sh --quick-first  the first order only
+#   tests/quickstart/quickstart_test.sh --before-build  the Quick start in
+#       the source tree itself, a fresh clone with no build folder yet (as
+#       .ci/run does before its test command there); its output is shown
 #   tests/quickstart/quickstart_test.sh --in-tree  the Quick start in the
 #       source tree itself, right after the test command ran there on a
 #       fresh clone (as .ci/run does): the second order without a build
@@ -53,6 +56,17 @@ run_step() {  # run_step TREE LABEL COMMAND
 check_demo() {  # check_demo LOG
   grep -q 'プログラムデータ書き込み完了' "$1" || { cat "$1"; echo "FAILED: the demo did not program the chip"; exit 1; }
 }
+
+if [ "${1:-}" = "--before-build" ]; then
+  [ ! -e "$src/build" ] || { echo "FAILED: $src/build exists; --before-build wants a fresh clone"; exit 1; }
+  echo "== the Quick start before anything is built: $quick"
+  (cd "$src" && sh -c "$quick") > "$work/before-build.log" 2>&1 < /dev/null || { cat "$work/before-build.log"; echo "FAILED"; exit 1; }
+  cat "$work/before-build.log"
+  check_demo "$work/before-build.log"
+  [ ! -e "$src/build/tests/mova_tests" ] || { echo "FAILED: the Quick start built the tests"; exit 1; }
+  echo "passed"
+  exit 0
+fi
 
 if [ "${1:-}" = "--in-tree" ]; then
   [ -x "$src/build/tests/mova_tests" ] || { echo "FAILED: run the test command in $src first"; exit 1; }
