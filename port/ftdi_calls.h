@@ -14,7 +14,9 @@ inline constexpr std::uint8_t ftdi_mode_uart = 0x00;
 inline constexpr std::uint8_t ftdi_mode_sync_bitbang = 0x04;
 
 // Every call returns what libftdi returns: 0 (or a count) on success, a
-// negative code on failure, whose text error_text() then gives.
+// negative code on failure, whose text error_text() then gives, except after
+// write_submit and write_done: libftdi sets no text when they fail, so the
+// text is whatever an earlier call left.
 class FtdiCalls {
  public:
   virtual ~FtdiCalls() = default;
@@ -26,6 +28,9 @@ class FtdiCalls {
   // bcdDevice).
   virtual bool is_ft232r() = 0;
   virtual int set_latency_timer(std::uint8_t milliseconds) = 0;
+  // ftdi_read_data_set_chunksize: the bytes one bulk read asks for, status
+  // bytes included (a multiple of the 64-byte packet).
+  virtual int set_read_chunk(int bytes) = 0;
   virtual int set_bitmode(std::uint8_t output_mask, std::uint8_t mode) = 0;
   virtual int set_baudrate(int rate) = 0;
   // ftdi_tcioflush: both FIFOs emptied.

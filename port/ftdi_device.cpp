@@ -7,11 +7,6 @@ namespace mova {
 
 namespace {
 
-// With the latency timer at 1 ms the chip answers a read within about a
-// millisecond even when it has nothing; this many empty answers in a row
-// (about two seconds) mean the stream has stalled.
-constexpr int empty_reads_before_stall = 2000;
-
 std::string hex_byte(std::uint8_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value);
@@ -40,29 +35,50 @@ std::string open_failure(int code, const std::string& description, const std::st
   }
 }
 
+// The setup calls take fixed, valid arguments: once the device has opened,
+// one that fails means the device stopped answering.
+constexpr const char* unplugged_hint = "; was the cable unplugged?";
+
+int packets_for(std::size_t samples) {
+  return static_cast<int>((samples + ftdi_packet_samples - 1) / ftdi_packet_samples);
+}
+
 }  // namespace
 
-FtdiDevice::FtdiDevice(std::unique_ptr<FtdiCalls> calls, const FtdiWiring& wiring)
-    : calls_(std::move(calls)), wiring_(wiring) {}
+FtdiDevice::FtdiDevice(std::unique_ptr<FtdiCalls> calls, const FtdiWiring& wiring,
+                       PacerClock& clock)
+    : calls_(std::move(calls)), wiring_(wiring), clock_(clock) {}
 
 FtdiDevice::~FtdiDevice() {
   std::string ignored;
   release(ignored);
 }
 
+// libftdi gives no text of its own when an asynchronous write fails to be
+// submitted or to complete; what it holds then is an earlier call's.
 std::string FtdiDevice::failure(const char* call, int code) {
+  const std::string_view name = call;
+  if (name == "ftdi_write_data_submit") {
+    return std::string(call) + " failed (" + std::to_string(code) +
+           "): libusb did not take the write";
+  }
+  if (name == "ftdi_transfer_data_done") {
+    return std::string(call) + " failed (" + std::to_string(code) +
+           "): the write did not complete";
+  }
   return std::string(call) + ": " + calls_->error_text() + " (" + std::to_string(code) + ")";
 }
 
 std::unique_ptr<FtdiDevice> FtdiDevice::open(std::unique_ptr<FtdiCalls> calls,
                                              const std::string& description,
-                                             const FtdiWiring& wiring, std::string& error) {
+                                             const FtdiWiring& wiring, PacerClock& clock,
+                                             std::string& error) {
   if (const int code = calls->open(description); code < 0) {
     error = open_failure(code, description, calls->error_text());
     return nullptr;
   }
   // From here the device's destructor switches the lines off and releases it.
-  std::unique_ptr<FtdiDevice> device(new FtdiDevice(std::move(calls), wiring));
+  std::unique_ptr<FtdiDevice> device(new FtdiDevice(std::move(calls), wiring, clock));
   FtdiCalls& c = *device->calls_;
   // Other FTDI chips run bit-bang at other rates for the same setting (the
   // H parts five times as fast as libftdi counts): the delays would come
@@ -77,7 +93,13 @@ std::unique_ptr<FtdiDevice> FtdiDevice::open(std::unique_ptr<FtdiCalls> calls,
   }
   const auto step = [&](const char* call, int code) {
     if (code >= 0) return true;
-    error = "cannot set up the FT232R (" + device->failure(call, code) + ")";
+    error = "cannot set up the FT232R (" + device->failure(call, code) + ")" + unplugged_hint;
+    return false;
+  };
+  const auto exchanged = [&](std::span<const std::uint8_t> bytes, std::span<std::uint8_t> samples) {
+    std::string why;
+    if (device->exchange(bytes, samples, why)) return true;
+    error = "cannot set up the FT232R (" + why + ")" + unplugged_hint;
     return false;
   };
   // The samples of a chunk come back within 1 ms instead of the default 16.
@@ -92,26 +114,24 @@ std::unique_ptr<FtdiDevice> FtdiDevice::open(std::unique_ptr<FtdiCalls> calls,
   if (!step("ftdi_tcioflush", c.flush_buffers())) return nullptr;
   const std::uint8_t off = wiring.byte_for(LineState{});
   std::array<std::uint8_t, 1> sample{};
-  std::string why;
-  if (!device->exchange(std::span(&off, 1), sample, why)) {
-    error = "cannot set up the FT232R (" + why + ")";
-    return nullptr;
-  }
+  if (!exchanged(std::span(&off, 1), sample)) return nullptr;
   if (!step("ftdi_set_bitmode", c.set_bitmode(wiring.output_mask(), ftdi_mode_sync_bitbang))) {
     return nullptr;
   }
   device->outputs_on_ = true;
-  // The pins as they came up, read back before anything else is sent.
-  if (!device->exchange(std::span(&off, 1), sample, why)) {
-    error = "cannot set up the FT232R (" + why + ")";
-    return nullptr;
-  }
-  if (!(wiring.lines_of(sample[0]) == LineState{})) {
-    error = "the FT232R's pins read " + hex_byte(sample[0]) +
-            " after bit-bang mode was entered "
-            "with the all-off byte " +
-            hex_byte(off) + " (wiring " + wiring.text() +
-            "); the lines are switched off and the device released";
+  // The pins as they came up, read back before anything else is sent. With
+  // every output off no circuit can drive the data line ON: under the
+  // wiring given, either reading says the wiring is not the circuit's.
+  if (!exchanged(std::span(&off, 1), sample)) return nullptr;
+  const bool lines_off = wiring.lines_of(sample[0]) == LineState{};
+  if (!lines_off || wiring.data_in_of(sample[0])) {
+    error = "wiring fault: with the all-off byte " + hex_byte(off) + " the FT232R's pins read " +
+            hex_byte(sample[0]) +
+            (lines_off ? ", the data line ON with every output off"
+                       : ", which are not every line off") +
+            ", so pins=" + wiring.text() +
+            " is not this cable's wiring; the lines are switched off before Vpp and the device "
+            "released";
     return nullptr;
   }
   return device;
@@ -119,31 +139,58 @@ std::unique_ptr<FtdiDevice> FtdiDevice::open(std::unique_ptr<FtdiCalls> calls,
 
 bool FtdiDevice::exchange(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> samples,
                           std::string& error) {
+  std::size_t taken = 0;
+  return exchange(bytes, samples, taken, error);
+}
+
+bool FtdiDevice::exchange(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> samples,
+                          std::size_t& taken, std::string& error) {
   const int size = static_cast<int>(bytes.size());
+  taken = 0;
+  // The bulk reads ask for the packets these samples fill, no more: a read
+  // of more would end only with a short packet, after the latency timer.
+  if (const int chunk = packets_for(bytes.size()) * ftdi_packet_bytes; chunk != read_chunk_) {
+    if (const int code = calls_->set_read_chunk(chunk); code < 0) {
+      error = failure("ftdi_read_data_set_chunksize", code);
+      return false;
+    }
+    read_chunk_ = chunk;
+  }
   if (const int code = calls_->write_submit(bytes.data(), size); code < 0) {
     error = failure("ftdi_write_data_submit", code);
     return false;
   }
   int got = 0;
-  int empty = 0;
+  std::int64_t last_sample_ns = clock_.now_ns();
   while (got < size) {
     const int code = calls_->read(samples.data() + got, size - got);
     if (code < 0) {
       error = failure("ftdi_read_data", code);
       calls_->write_done();
+      taken = static_cast<std::size_t>(got);
       return false;
     }
-    if (code == 0 && ++empty > empty_reads_before_stall) {
+    got += code;
+    const std::int64_t now = clock_.now_ns();
+    if (code > 0) {
+      last_sample_ns = now;
+    } else if (now - last_sample_ns >= ftdi_stall_ns) {
       error = "the samples stopped coming back after " + std::to_string(got) + " of " +
               std::to_string(size) + " bytes";
       calls_->write_done();
+      taken = static_cast<std::size_t>(got);
       return false;
     }
-    if (code > 0) empty = 0;
-    got += code;
   }
-  if (const int code = calls_->write_done(); code != size) {
+  taken = static_cast<std::size_t>(got);
+  const int code = calls_->write_done();
+  if (code < 0) {
     error = failure("ftdi_transfer_data_done", code);
+    return false;
+  }
+  if (code != size) {
+    error = "the FT232R took " + std::to_string(code) + " of the " + std::to_string(size) +
+            " bytes written";
     return false;
   }
   return true;
@@ -157,15 +204,26 @@ bool FtdiDevice::release(std::string& error) {
     if (code < 0 && first.empty()) first = failure(call, code);
   };
   if (outputs_on_) {
+    // Bytes of a failed exchange may still wait in the transmit FIFO: none
+    // of them may reach the pins (or, once the UART has the pins, TxD).
+    step("ftdi_tcioflush", calls_->flush_buffers());
+    // The second byte's sample shows the pins the first one set.
     const std::uint8_t off = wiring_.byte_for(LineState{});
-    std::array<std::uint8_t, 1> sample{};
+    const std::array<std::uint8_t, 2> bytes{off, off};
+    std::array<std::uint8_t, 2> samples{};
     std::string why;
-    if (!exchange(std::span(&off, 1), sample, why) && first.empty()) first = why;
+    if (!exchange(bytes, samples, why)) {
+      if (first.empty()) first = why;
+    } else if (!(wiring_.lines_of(samples[1]) == LineState{}) && first.empty()) {
+      first = "the pins read " + hex_byte(samples[1]) + " after the all-off byte " +
+              hex_byte(off) + ": lines left ON (wiring " + wiring_.text() + ")";
+    }
   }
   // The UART holds TXD, RTS# and DTR# high: off on the RS-232 cable. A
   // wiring for which high is ON keeps bit-bang mode and the all-off byte,
   // which the pins hold until the cable is unplugged.
   if (wiring_.uart_idle_is_off()) {
+    if (outputs_on_) step("ftdi_tcioflush", calls_->flush_buffers());
     step("ftdi_set_bitmode", calls_->set_bitmode(wiring_.output_mask(), ftdi_mode_uart));
   }
   step("ftdi_usb_close", calls_->close());

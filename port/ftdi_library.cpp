@@ -1,6 +1,10 @@
 // The FT232R backend's calls, passed to libftdi1 and nothing more: every
 // decision about them is port/ftdi_device's.
 #include <libftdi1/ftdi.h>
+#include <libusb.h>
+
+#include <string>
+#include <utility>
 
 #include "port/ftdi_calls.h"
 
@@ -36,6 +40,9 @@ class LibftdiCalls : public FtdiCalls {
   int set_latency_timer(std::uint8_t milliseconds) override {
     return ftdi_set_latency_timer(context_, milliseconds);
   }
+  int set_read_chunk(int bytes) override {
+    return ftdi_read_data_set_chunksize(context_, static_cast<unsigned>(bytes));
+  }
   int set_bitmode(std::uint8_t output_mask, std::uint8_t mode) override {
     return ftdi_set_bitmode(context_, output_mask, mode);
   }
@@ -53,7 +60,15 @@ class LibftdiCalls : public FtdiCalls {
     return ftdi_transfer_data_done(transfer);
   }
   int read(std::uint8_t* samples, int size) override {
-    return ftdi_read_data(context_, samples, size);
+    const int result = ftdi_read_data(context_, samples, size);
+    // Other than its own -666 (no device), a failing read passes on
+    // libusb's code: its reason is the real cause.
+    read_failure_.clear();
+    if (result < 0 && result != -666) {
+      read_failure_ = std::string(ftdi_get_error_string(context_)) + ": " +
+                      libusb_strerror(result);
+    }
+    return result;
   }
   int close() override {
     if (context_ == nullptr) return 0;
@@ -64,6 +79,7 @@ class LibftdiCalls : public FtdiCalls {
     return result;
   }
   std::string error_text() override {
+    if (!read_failure_.empty()) return std::exchange(read_failure_, {});
     return context_ != nullptr ? ftdi_get_error_string(context_) : failure_;
   }
 
@@ -71,6 +87,7 @@ class LibftdiCalls : public FtdiCalls {
   ftdi_context* context_ = nullptr;
   ftdi_transfer_control* write_ = nullptr;
   std::string failure_;
+  std::string read_failure_;
 };
 
 }  // namespace

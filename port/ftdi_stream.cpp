@@ -99,15 +99,24 @@ void FtdiStream::settle_reads() {
 // pending reads wait for.
 void FtdiStream::flush(bool may_stop) {
   for (const PendingRead& read : reads_) fill_to(read.slot + 1, may_stop);
+  pad_to_packets(may_stop);
   if (!buffer_.empty()) send(buffer_.size(), may_stop);
+}
+
+// Repeats of the last byte up to a whole number of USB packets of samples:
+// a packet that is not full would wait for the latency timer. They only
+// hold the lines a little longer than asked.
+void FtdiStream::pad_to_packets(bool may_stop) {
+  while (buffer_.size() % ftdi_packet_samples != 0) append(latch_, may_stop);
 }
 
 void FtdiStream::send(std::size_t count, bool may_stop) {
   std::string error;
+  std::size_t taken = 0;
   bool sent = false;
   try {
     sent = transport_->exchange(std::span(buffer_.data(), count), std::span(samples_.data(), count),
-                                error);
+                                taken, error);
   } catch (...) {
     // The run was stopped from the other side of the transport (a strict
     // simulation); the chunk is dropped, the device still serves the close.
@@ -118,7 +127,11 @@ void FtdiStream::send(std::size_t count, bool may_stop) {
   }
   ++counts_.exchanges;
   if (!sent) {
+    // The stream's time goes on past the lost bytes; what the device took
+    // ends where its samples stopped.
     failed_ = true;
+    untaken_slot_ = base_slot_ + static_cast<std::int64_t>(std::min(taken, count));
+    base_slot_ += static_cast<std::int64_t>(buffer_.size());
     buffer_.clear();
     reads_.clear();
     report_("the FT232R " + name_ + " failed (" + error +
@@ -161,6 +174,10 @@ std::uint64_t FtdiStream::now_us() {
           ? slot_ns(last_event_slot_) + static_cast<std::int64_t>(owed_us_) * 1000
           : slot_ns(std::max(last_event_slot_ + gap_slots(owed_us_), next_slot()));
   return static_cast<std::uint64_t>(ns / 1000);
+}
+
+std::uint64_t FtdiStream::untaken_from_us() {
+  return static_cast<std::uint64_t>(slot_ns(failed_ ? untaken_slot_ : base_slot_) / 1000);
 }
 
 bool FtdiStream::close() {

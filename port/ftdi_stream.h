@@ -69,6 +69,9 @@ class FtdiStream : public LineBackend {
   // when the next change or read would happen, so that a trace stamps each
   // change with its place in the stream.
   std::uint64_t now_us() override;
+  // The first byte not yet sent, or the first one the device did not take
+  // in a failed exchange.
+  std::uint64_t untaken_from_us() override;
   // Vpp off, then clock and data, the pins handed back and the device
   // released. Never throws.
   bool close() override;
@@ -86,6 +89,7 @@ class FtdiStream : public LineBackend {
   void append(std::uint8_t byte, bool may_stop);
   void fill_to(std::int64_t slot, bool may_stop);
   void flush(bool may_stop);
+  void pad_to_packets(bool may_stop);
   void send(std::size_t count, bool may_stop);
   void host_wait(std::uint64_t us, bool may_stop);
   std::int64_t next_slot() const { return base_slot_ + static_cast<std::int64_t>(buffer_.size()); }
@@ -116,6 +120,7 @@ class FtdiStream : public LineBackend {
   std::uint64_t owed_us_ = 0;   // delay iterations since the last event
   std::int64_t waited_ns_ = 0;  // host waits, in the stream's time
   FtdiStreamCounts counts_;
+  std::int64_t untaken_slot_ = -1;  // set when an exchange fails
   bool failed_ = false;
   bool closed_ = false;
 };

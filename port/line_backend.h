@@ -31,6 +31,11 @@ class LineBackend {
   virtual void delay_iteration() = 0;
   // Microseconds since the backend was opened (simulated time on the simulator).
   virtual std::uint64_t now_us() = 0;
+  // Every change and read stamped (by now_us()) earlier than this has
+  // reached the device. A backend that sends its changes in batches answers
+  // the start of what it still holds, and after a failure the point where
+  // the device stopped taking them; the others take every change at once.
+  virtual std::uint64_t untaken_from_us() { return UINT64_MAX; }
   // End of the run, on every path: the lines are already low. Releases the
   // device and writes back whatever must outlive the run. Returns false when
   // some of that could not be saved; the backend has said so on stderr.

@@ -36,12 +36,10 @@ void VcdTrace::stamp(std::uint64_t time_us) {
 // The change is recorded before the backend takes it, so a backend that
 // ends the run on this change (a strict simulation) still leaves it in the trace.
 void VcdTrace::set_lines(const LineState& lines) {
-  if (held_.empty()) {
-    write_change(inner_->now_us(), lines);
-  } else {
-    held_.push_back(HeldEvent{inner_->now_us(), false, lines});
-  }
+  held_.push_back(HeldEvent{inner_->now_us(), false, lines});
+  write_taken();
   inner_->set_lines(lines);
+  write_taken();
 }
 
 void VcdTrace::write_change(std::uint64_t time_us, const LineState& lines) {
@@ -59,10 +57,11 @@ void VcdTrace::write_read(std::uint64_t time_us, bool level) {
   data_in_ = level;
 }
 
+// Stamped where the backend places the read, as a later read is.
 bool VcdTrace::read_data_in() {
+  bool level = false;
+  read_data_in_later(&level);
   settle_reads();
-  const bool level = inner_->read_data_in();
-  write_read(inner_->now_us(), level);
   return level;
 }
 
@@ -76,33 +75,50 @@ void VcdTrace::read_data_in_later(bool* level) {
     throw;
   }
   read.time_us = inner_->now_us();
+  write_taken();
 }
 
 void VcdTrace::settle_reads() {
   if (held_.empty()) return;
   inner_->settle_reads();
-  write_held(true);
-}
-
-void VcdTrace::write_held(bool values_known) {
-  for (const HeldEvent& event : held_) {
-    if (!event.is_read) {
-      write_change(event.time_us, event.lines);
-    } else if (values_known) {
+  for (HeldEvent& event : held_) {
+    if (event.is_read && !event.settled) {
+      event.settled = true;
       *event.caller = event.level;
-      write_read(event.time_us, event.level);
     }
   }
-  held_.clear();
+  write_taken();
+}
+
+void VcdTrace::write_taken() {
+  const std::uint64_t untaken = inner_->untaken_from_us();
+  while (!held_.empty() && held_.front().time_us < untaken) {
+    const HeldEvent& event = held_.front();
+    if (!event.is_read) {
+      write_change(event.time_us, event.lines);
+    } else if (event.settled) {
+      write_read(event.time_us, event.level);
+    } else {
+      break;
+    }
+    held_.pop_front();
+  }
 }
 
 // The final time stamp marks the end of the run, so a viewer shows its whole length.
 bool VcdTrace::close() {
   if (closed_) return true;
   closed_ = true;
-  // A run stopped between a read and its value still shows its changes.
-  write_held(false);
+  // The backend sends what it still holds as it closes. A run stopped
+  // between a read and its value still shows the changes the device took.
   const bool inner_saved = inner_->close();
+  const std::uint64_t untaken = inner_->untaken_from_us();
+  for (const HeldEvent& event : held_) {
+    if (event.time_us >= untaken) break;
+    if (!event.is_read) write_change(event.time_us, event.lines);
+    if (event.is_read && event.settled) write_read(event.time_us, event.level);
+  }
+  held_.clear();
   const std::uint64_t end = inner_->now_us();
   if (end > last_time_) std::fprintf(out_, "#%llu\n", static_cast<unsigned long long>(end));
   if (file_->commit()) return inner_saved;

@@ -25,11 +25,14 @@ class VcdTrace : public LineBackend {
   bool read_data_in() override;
   // A batching backend's reads stay batched: from the first read whose value
   // is not known yet until they are settled, the changes are held in order
-  // and written, reads with their values, once the values are in.
+  // and written, reads with their values, once the values are in. A change
+  // is written only once the backend has it on its way to the device, so
+  // a run that failed on the way shows no change the chip never got.
   void read_data_in_later(bool* level) override;
   void settle_reads() override;
   void delay_iteration() override { inner_->delay_iteration(); }
   std::uint64_t now_us() override { return inner_->now_us(); }
+  std::uint64_t untaken_from_us() override { return inner_->untaken_from_us(); }
   bool close() override;
 
   LineBackend& inner() { return *inner_; }
@@ -41,13 +44,15 @@ class VcdTrace : public LineBackend {
     LineState lines;      // a change
     bool level = false;   // a read: the inner backend sets it
     bool* caller = nullptr;
+    bool settled = false;  // a read whose value is in
   };
 
   void stamp(std::uint64_t time_us);
   void write_change(std::uint64_t time_us, const LineState& lines);
   void write_read(std::uint64_t time_us, bool level);
-  // Writes the held events; reads whose values never came are left out.
-  void write_held(bool values_known);
+  // Writes the held events the device has taken, in order, up to the first
+  // read whose value is not in yet.
+  void write_taken();
 
   std::unique_ptr<LineBackend> inner_;
   std::unique_ptr<ReplacingFile> file_;

@@ -1,5 +1,6 @@
 #include "sim/ft232r.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mova::sim {
@@ -8,6 +9,9 @@ namespace {
 
 constexpr std::size_t receive_fifo = 256;
 constexpr std::size_t transmit_fifo = 128;
+constexpr int packet_bytes = 64;
+constexpr int status_bytes = 2;
+constexpr std::size_t packet_samples = packet_bytes - status_bytes;
 
 // The sync byte rate at its fastest: four bytes per baud-rate clock of the
 // baud rate the chip is given.
@@ -22,14 +26,18 @@ std::string hex_byte(std::uint8_t value) {
   return text;
 }
 
+// What a control call on a device that is gone gives back.
+constexpr const char* gone = "the USB control transfer failed: no such device";
+
 }  // namespace
 
 // libftdi's open sets 9600 baud.
 Ft232r::Ft232r(LineBackend& programmer, const FtdiWiring& wiring,
-               std::function<void(const std::string&)> message)
+               std::function<void(const std::string&)> message, std::int64_t transfer_ns)
     : programmer_(programmer),
       wiring_(wiring),
       message_(std::move(message)),
+      transfer_ns_(transfer_ns),
       byte_ns_(byte_ns_at(9600)) {
   // Plugged in, the pins are high: a wiring for which high is ON has its
   // lines ON before the program has done anything.
@@ -74,32 +82,44 @@ void Ft232r::pins_changed(bool by_stream) {
   programmer_.set_lines(next);
 }
 
-void Ft232r::advance(std::int64_t ns) {
-  now_ns_ += ns;
-  while (static_cast<std::int64_t>(programmer_.now_us()) * 1000 < now_ns_) {
-    programmer_.delay_iteration();
-  }
+bool Ft232r::can_apply() const {
+  return bitbang_ && !stalled_ && !transmit_.empty() && receive_.size() < receive_fifo;
 }
 
-// One byte per byte time while there is room for its sample.
-void Ft232r::run_stream() {
+// The programmer's clock follows the cable's, so that its timing checks see
+// each change when the cable makes it.
+void Ft232r::apply_byte() {
+  while (static_cast<std::int64_t>(programmer_.now_us()) * 1000 < next_byte_ns_) {
+    programmer_.delay_iteration();
+  }
+  if (receive_.empty()) first_waiting_ns_ = next_byte_ns_;
+  receive_.push_back(pins());
+  latch_ = transmit_.front();
+  transmit_.pop_front();
+  ++bytes_applied_;
+  next_byte_ns_ += byte_ns_;
+  pins_changed(true);
+}
+
+// Time passes; the stream applies every byte whose time comes before ns.
+void Ft232r::advance_to(std::int64_t ns) {
   try {
-    while (!transmit_.empty() && receive_.size() < receive_fifo) {
-      receive_.push_back(pins());
-      latch_ = transmit_.front();
-      transmit_.pop_front();
-      ++bytes_applied_;
-      pins_changed(true);
-      advance(byte_ns_);
-    }
+    while (can_apply() && next_byte_ns_ <= ns) apply_byte();
   } catch (...) {
     // The programmer stopped the run (a strict violation): what was still
     // on its way is dropped with the transfer, and the device serves the
     // lines-off that follows.
     transmit_.clear();
     receive_.clear();
+    received_.clear();
     submitted_ = -1;
+    next_byte_ns_ = std::max(next_byte_ns_, now_ns_);
     throw;
+  }
+  if (ns > now_ns_) now_ns_ = ns;
+  if (!can_apply()) next_byte_ns_ = std::max(next_byte_ns_, now_ns_);
+  while (static_cast<std::int64_t>(programmer_.now_us()) * 1000 < now_ns_) {
+    programmer_.delay_iteration();
   }
 }
 
@@ -113,17 +133,29 @@ int Ft232r::open(const std::string& description) {
 }
 
 int Ft232r::set_latency_timer(std::uint8_t milliseconds) {
-  if (unplugged_) return fail(-3, "USB device unavailable");
-  if (!opened_) return fail(-3, "USB device unavailable");
-  if (milliseconds < 1) return fail(-1, "latency out of range. Only valid for 1-255");
+  if (unplugged_ || !opened_) return fail(-2, gone);
+  if (milliseconds < 1) return fail(-1, "latency timer out of range (1-255 ms)");
+  latency_ns_ = std::int64_t{milliseconds} * 1'000'000;
+  return 0;
+}
+
+int Ft232r::set_read_chunk(int bytes) {
+  if (bytes < packet_bytes) return fail(-1, "read chunk smaller than a packet");
+  read_chunk_ = bytes;
   return 0;
 }
 
 int Ft232r::set_bitmode(std::uint8_t output_mask, std::uint8_t mode) {
-  if (unplugged_) return fail(-2, "USB device unavailable");
-  if (!opened_) return fail(-2, "USB device unavailable");
+  if (unplugged_ || !opened_) return fail(-1, gone);
   if (mode != ftdi_mode_uart && mode != ftdi_mode_sync_bitbang) {
     return fail(-1, "the simulated FT232R knows only the UART and sync bit-bang modes");
+  }
+  if (mode == ftdi_mode_uart && !transmit_.empty()) {
+    // The UART sends what the FIFO still holds; every start bit is a space
+    // on TxD.
+    breach(std::to_string(transmit_.size()) +
+           " bytes of the stream went out as serial data after bit-bang mode ended");
+    transmit_.clear();
   }
   bitbang_ = mode == ftdi_mode_sync_bitbang;
   mask_ = bitbang_ ? output_mask : 0;
@@ -132,25 +164,25 @@ int Ft232r::set_bitmode(std::uint8_t output_mask, std::uint8_t mode) {
 }
 
 int Ft232r::set_baudrate(int rate) {
-  if (unplugged_) return fail(-3, "USB device unavailable");
-  if (!opened_) return fail(-3, "USB device unavailable");
+  if (unplugged_ || !opened_) return fail(-2, gone);
   // libftdi multiplies a bit-bang rate by 4; the divisor tops out at 3 MBd.
   const std::int64_t baud = bitbang_ ? 4 * static_cast<std::int64_t>(rate) : rate;
-  if (rate <= 0 || baud > 3'000'000) return fail(-1, "Silly baudrate <= 0.");
+  if (rate <= 0 || baud > 3'000'000) return fail(-1, "baud rate out of range");
   byte_ns_ = byte_ns_at(baud);
   return 0;
 }
 
 int Ft232r::flush_buffers() {
-  if (unplugged_) return fail(-3, "USB device unavailable");
-  if (!opened_) return fail(-3, "USB device unavailable");
+  if (unplugged_ || !opened_) return fail(-1, gone);
   transmit_.clear();
   receive_.clear();
+  received_.clear();
   return 0;
 }
 
 int Ft232r::write_submit(const std::uint8_t* bytes, int size) {
-  if (!unplugged_ && unplug_at_write_ != 0 && ++writes_ >= unplug_at_write_) {
+  ++writes_;
+  if (!unplugged_ && unplug_at_write_ != 0 && writes_ >= unplug_at_write_) {
     // Unpowered, the cable drives no line: the programmer sees them all off.
     unplugged_ = true;
     if (!(lines_ == LineState{})) {
@@ -158,46 +190,89 @@ int Ft232r::write_submit(const std::uint8_t* bytes, int size) {
       programmer_.set_lines(lines_);
     }
   }
-  if (unplugged_) return fail(-666, "USB device unavailable");
-  if (!opened_) return fail(-666, "USB device unavailable");
+  if (stall_at_write_ != 0 && writes_ >= stall_at_write_) stalled_ = true;
+  // libftdi sets no error text when a submit fails: the last one stays.
+  if (unplugged_ || !opened_) return -1;
   if (!bitbang_) return fail(-1, "the simulated FT232R sends no serial data");
   if (submitted_ >= 0) return fail(-1, "a write is already in flight");
+  ++transfers_;
   transmit_.insert(transmit_.end(), bytes, bytes + size);
   submitted_ = size;
-  run_stream();
+  submitted_ns_ = now_ns_;
+  next_byte_ns_ = std::max(next_byte_ns_, now_ns_ + transfer_ns_);
   return 0;
 }
 
 int Ft232r::write_done() {
-  if (unplugged_) return fail(-666, "USB device unavailable");
+  // libftdi sets no error text when the transfer fails either.
+  if (unplugged_) return -1;
   const int size = submitted_;
   submitted_ = -1;
   if (size < 0) return fail(-1, "no write in flight");
+  advance_to(submitted_ns_ + transfer_ns_);
+  // The transfer ends once its last bytes are in the transmit FIFO.
+  while (transmit_.size() > transmit_fifo && can_apply()) advance_to(next_byte_ns_);
   if (transmit_.size() > transmit_fifo) {
     // Nobody read the samples: the stream stalled with the transmit FIFO
     // full, and the transfer timed out.
-    transmit_.clear();
-    return fail(-1, "usb bulk write failed");
+    advance_to(now_ns_ + 5'000'000'000);
+    return -1;
   }
   return size;
 }
 
-int Ft232r::read(std::uint8_t* samples, int size) {
-  if (unplugged_) return fail(-666, "USB device unavailable");
-  if (!opened_) return fail(-666, "USB device unavailable");
-  int got = 0;
-  while (got < size && !receive_.empty()) {
-    samples[got++] = receive_.front();
-    receive_.pop_front();
+// One bulk transfer of the read chunk: full packets as their samples come
+// in, until the chunk is full or the latency timer sends a short one.
+void Ft232r::bulk_read(std::deque<std::uint8_t>& into) {
+  ++transfers_;
+  const std::int64_t began = now_ns_;
+  int usb_bytes = 0;
+  for (;;) {
+    if (receive_.size() >= packet_samples) {
+      into.insert(into.end(), receive_.begin(), receive_.begin() + packet_samples);
+      receive_.erase(receive_.begin(), receive_.begin() + packet_samples);
+      last_packet_ns_ = now_ns_;
+      usb_bytes += packet_bytes;
+      if (usb_bytes + packet_bytes > read_chunk_) break;
+      continue;
+    }
+    // The timer runs from the last packet sent, or from when the first
+    // sample still waiting came in, whichever is later: no sample waits
+    // longer than the latency time once the host asks.
+    const std::int64_t expiry =
+        (receive_.empty() ? last_packet_ns_ : std::max(last_packet_ns_, first_waiting_ns_)) +
+        latency_ns_;
+    if (now_ns_ >= expiry) {
+      into.insert(into.end(), receive_.begin(), receive_.end());
+      receive_.clear();
+      last_packet_ns_ = now_ns_;
+      break;
+    }
+    const std::int64_t waited_from = now_ns_;
+    advance_to(can_apply() ? std::min(next_byte_ns_, expiry) : expiry);
+    // The time a packet waited that the stream did not fill.
+    if (!can_apply() && now_ns_ == expiry) latency_wait_ns_ += now_ns_ - waited_from;
   }
-  run_stream();
+  advance_to(std::max(now_ns_, began + transfer_ns_));
+}
+
+int Ft232r::read(std::uint8_t* samples, int size) {
+  if (unplugged_ || !opened_) return fail(-4, "usb bulk read failed: no such device");
+  while (static_cast<int>(received_.size()) < size) {
+    const std::size_t before = received_.size();
+    bulk_read(received_);
+    if (received_.size() == before) break;  // status bytes alone: nothing yet
+  }
+  const int got = std::min(size, static_cast<int>(received_.size()));
+  std::copy_n(received_.begin(), got, samples);
+  received_.erase(received_.begin(), received_.begin() + got);
   return got;
 }
 
 int Ft232r::close() {
   if (!opened_) return 0;
   opened_ = false;
-  if (unplugged_) return fail(-1, "usb_release failed");
+  if (unplugged_) return fail(-1, "releasing the USB interface failed");
   if (lines_.vpp || lines_.clock || lines_.data) {
     breach("the device was released with a line ON (pins " + hex_byte(pins()) + ")");
   }
@@ -205,7 +280,7 @@ int Ft232r::close() {
 }
 
 void Ft232r::sleep_until_ns(std::int64_t deadline_ns) {
-  if (deadline_ns > now_ns_) advance(deadline_ns - now_ns_);
+  advance_to(deadline_ns);
 }
 
 }  // namespace mova::sim

@@ -130,7 +130,7 @@ TEST(FtdiBackend, ACablePulledOutHalfwayStopsTheRunWithStatus3) {
   whole_spec.input = "1\n";
   const RunResult reference = whole.run(whole_spec);
   ASSERT_EQ(reference.status, 0);
-  for (const char* at : {"1", "2", "300", "3000", "5400"}) {
+  for (const char* at : {"1", "2", "300", "1500", "3300"}) {
     SCOPED_TRACE(at);
     vport::VportDir dir;
     dir.write("full.hex", vport::full_f84_hex());
@@ -140,12 +140,14 @@ TEST(FtdiBackend, ACablePulledOutHalfwayStopsTheRunWithStatus3) {
     spec.input = "1\n";
     const RunResult r = dir.run(spec);
     EXPECT_EQ(r.status, 3);
+    // libftdi leaves an earlier call's text when a submit fails: never quoted.
     const std::string opening_failure =
         "movaf84: MOVA_PORT=sim:chip=pic16f84a,strict,ft232r,ft232r_unplug=" + std::string(at) +
-        ": cannot set up the FT232R (ftdi_write_data_submit: USB device unavailable (-666))\n";
+        ": cannot set up the FT232R (ftdi_write_data_submit failed (-1): libusb did not take the "
+        "write); was the cable unplugged?\n";
     const std::string run_failure =
-        "movaf84: the FT232R (simulated) failed (ftdi_write_data_submit: USB device unavailable "
-        "(-666)); was the cable unplugged? The run is stopped\n";
+        "movaf84: the FT232R (simulated) failed (ftdi_write_data_submit failed (-1): libusb did "
+        "not take the write); was the cable unplugged? The run is stopped\n";
     EXPECT_EQ(r.err,
               std::string(at) == "1" || std::string(at) == "2" ? opening_failure : run_failure);
     // The stopped run ends its last counter line.
@@ -166,7 +168,7 @@ TEST(FtdiBackend, AStrictViolationStopsTheRunAndTheLinesGoOff) {
       dir.run(movaf84({"/t"}, {{"MOVA_PORT", "sim:chip=pic16f84a,strict,ft232r"}}, "1\n"));
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.err,
-            "sim: protocol violation at 64 us: clock edge 2 us after Vpp rose (hold time 5 us)\n");
+            "sim: protocol violation at 5060 us: clock edge 4 us after Vpp rose (hold time 5 us)\n");
 }
 
 // Without libftdi1 everything else is built, and the backend says it is

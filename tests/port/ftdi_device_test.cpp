@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_pacer_clock.h"
+
 namespace mova {
 namespace {
 
@@ -19,6 +21,7 @@ struct FakeCalls : FtdiCalls {
   int fail_after = 0;        // ... after this many successful calls by that name
   std::uint8_t pins = 0xFF;  // what the samples show
   int read_chunk = 1;        // samples per read call, 0 for none ever
+  int empty_first = 0;       // reads that give nothing before the samples come
   bool ft232r = true;
 
   explicit FakeCalls(std::vector<std::string>& calls) : log(calls) {}
@@ -44,6 +47,9 @@ struct FakeCalls : FtdiCalls {
   int set_latency_timer(std::uint8_t ms) override {
     return result("latency", "latency " + std::to_string(ms));
   }
+  int set_read_chunk(int bytes) override {
+    return result("chunk", "chunk " + std::to_string(bytes));
+  }
   int set_bitmode(std::uint8_t mask, std::uint8_t mode) override {
     const int code = result(
         "set_bitmode", "set_bitmode " + hex(mask) + (mode == ftdi_mode_uart ? " uart" : " sync"));
@@ -60,8 +66,12 @@ struct FakeCalls : FtdiCalls {
     pending = size;
     return result("write", entry);
   }
-  int write_done() override { return result("done", "done", pending); }
+  int write_done() override { return result("done", "done", pending - short_by); }
   int read(std::uint8_t* samples, int size) override {
+    if (empty_first > 0) {
+      --empty_first;
+      return 0;
+    }
     const int n = std::min(size, read_chunk);
     for (int i = 0; i < n; ++i) samples[i] = pins;
     const int code = result("read", "read", n);
@@ -71,27 +81,30 @@ struct FakeCalls : FtdiCalls {
   std::string error_text() override { return "fake failure"; }
 
   int pending = 0;
+  int short_by = 0;  // the device takes this many bytes fewer than written
 };
 
 struct DeviceRig {
+  test::FakePacerClock clock;
   std::vector<std::string> calls;
   std::string error;
   std::unique_ptr<FtdiDevice> open(std::function<void(FakeCalls&)> setup = nullptr,
                                    const std::string& description = "",
                                    const FtdiWiring& wiring = FtdiWiring{}) {
     auto fake = std::make_unique<FakeCalls>(calls);
-    fake->pins = 0x15;
+    fake->pins = 0x1D;  // every line off, the data line (CTS#, 0x08) off
     if (setup) setup(*fake);
-    return FtdiDevice::open(std::move(fake), description, wiring, error);
+    return FtdiDevice::open(std::move(fake), description, wiring, clock, error);
   }
 };
 
 const std::vector<std::string> opening = {
-    "open ",      "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush",
-    "write 0x15", "read",      "done",      "set_bitmode 0x15 sync", "write 0x15", "read",
-    "done"};
-const std::vector<std::string> closing = {"write 0x15", "read", "done", "set_bitmode 0x15 uart",
-                                          "close"};
+    "open ",    "is_ft232r",  "latency 1", "set_bitmode 0x00 sync", "baud 15625",
+    "flush",    "chunk 64",   "write 0x15", "read",                 "done",
+    "set_bitmode 0x15 sync", "write 0x15", "read",                 "done"};
+// Purged before the lines go off and again before the UART has the pins.
+const std::vector<std::string> closing = {"flush", "write 0x15 0x15", "read", "read", "done",
+                                          "flush", "set_bitmode 0x15 uart", "close"};
 
 std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -123,25 +136,30 @@ TEST(FtdiDevice, AFailureAtEachStepOfTheOpeningIsUndone) {
     std::vector<std::string> calls;
   };
   const std::vector<std::string> undo_inputs = {"set_bitmode 0x15 uart", "close"};
+  const std::string bitmode_failure =
+      "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1)); was the cable unplugged?";
   const Case cases[] = {
-      {"latency", 0, "cannot set up the FT232R (ftdi_set_latency_timer: fake failure (-1))",
+      {"latency", 0, "cannot set up the FT232R (ftdi_set_latency_timer: fake failure (-1)); was the cable unplugged?",
        join({"open ", "is_ft232r", "latency 1"}, undo_inputs)},
-      {"set_bitmode", 0, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
+      {"set_bitmode", 0, bitmode_failure,
        join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync"}, undo_inputs)},
-      {"baud", 0, "cannot set up the FT232R (ftdi_set_baudrate: fake failure (-1))",
-       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250"},
+      {"baud", 0, "cannot set up the FT232R (ftdi_set_baudrate: fake failure (-1)); was the cable unplugged?",
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 15625"},
             undo_inputs)},
-      {"flush", 0, "cannot set up the FT232R (ftdi_tcioflush: fake failure (-1))",
-       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush"},
+      {"flush", 0, "cannot set up the FT232R (ftdi_tcioflush: fake failure (-1)); was the cable unplugged?",
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 15625", "flush"},
             undo_inputs)},
-      {"write", 0, "cannot set up the FT232R (ftdi_write_data_submit: fake failure (-1))",
-       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 31250", "flush",
-             "write 0x15"},
+      // libftdi leaves the last call's text when a submit fails: not quoted.
+      {"write", 0,
+       "cannot set up the FT232R (ftdi_write_data_submit failed (-1): libusb did not take the "
+       "write); was the cable unplugged?",
+       join({"open ", "is_ft232r", "latency 1", "set_bitmode 0x00 sync", "baud 15625", "flush",
+             "chunk 64", "write 0x15"},
             undo_inputs)},
-      {"set_bitmode", 1, "cannot set up the FT232R (ftdi_set_bitmode: fake failure (-1))",
-       join(std::vector<std::string>(opening.begin(), opening.begin() + 10), undo_inputs)},
-      {"read", 1, "cannot set up the FT232R (ftdi_read_data: fake failure (-1))",
-       join(join(std::vector<std::string>(opening.begin(), opening.begin() + 12), {"done"}),
+      {"set_bitmode", 1, bitmode_failure,
+       join(std::vector<std::string>(opening.begin(), opening.begin() + 11), undo_inputs)},
+      {"read", 1, "cannot set up the FT232R (ftdi_read_data: fake failure (-1)); was the cable unplugged?",
+       join(join(std::vector<std::string>(opening.begin(), opening.begin() + 13), {"done"}),
             closing)},
   };
   for (const Case& c : cases) {
@@ -206,14 +224,30 @@ TEST(FtdiDevice, AnotherFtdiChipIsRefusedUntouched) {
   EXPECT_EQ(rig.calls, (std::vector<std::string>{"open i:0x0403:0x6014", "is_ft232r", "close"}));
 }
 
-// Pins that do not read all off once the outputs drive are refused.
-TEST(FtdiDevice, OutputsThatDoNotComeUpOffAreRefused) {
-  DeviceRig rig;
-  EXPECT_EQ(rig.open([](FakeCalls& fake) { fake.pins = 0x14; }), nullptr);
-  EXPECT_EQ(rig.error,
-            "the FT232R's pins read 0x14 after bit-bang mode was entered with the all-off byte "
-            "0x15 (wiring 2-:4-:0-:3-); the lines are switched off and the device released");
-  EXPECT_EQ(rig.calls, join(opening, closing));
+// Pins that cannot read so under a right wiring once the outputs drive the
+// all-off byte are a wiring fault, refused before Vpp can rise.
+TEST(FtdiDevice, PinsThatReadImpossibleLevelsAreAWiringFault) {
+  struct Case {
+    std::uint8_t pins;
+    const char* error;
+  };
+  const Case cases[] = {
+      {0x1C,
+       "wiring fault: with the all-off byte 0x15 the FT232R's pins read 0x1C, which are not "
+       "every line off, so pins=2-:4-:0-:3- is not this cable's wiring; the lines are switched "
+       "off before Vpp and the device released"},
+      {0x15,
+       "wiring fault: with the all-off byte 0x15 the FT232R's pins read 0x15, the data line ON "
+       "with every output off, so pins=2-:4-:0-:3- is not this cable's wiring; the lines are "
+       "switched off before Vpp and the device released"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pins);
+    DeviceRig rig;
+    EXPECT_EQ(rig.open([&](FakeCalls& fake) { fake.pins = c.pins; }), nullptr);
+    EXPECT_EQ(rig.error, c.error);
+    EXPECT_EQ(rig.calls, join(opening, closing));
+  }
 }
 
 // A wiring whose lines are ON while high stays in bit-bang mode at the end,
@@ -226,26 +260,54 @@ TEST(FtdiDevice, AWiringOnWhileHighKeepsBitBangAtTheEnd) {
   ASSERT_NE(device, nullptr) << rig.error;
   std::string error;
   EXPECT_TRUE(device->release(error));
-  EXPECT_EQ(rig.calls.at(9), "set_bitmode 0xE0 sync");
-  EXPECT_EQ(std::vector<std::string>(rig.calls.end() - 4, rig.calls.end()),
-            (std::vector<std::string>{"write 0x00", "read", "done", "close"}));
+  EXPECT_EQ(rig.calls.at(10), "set_bitmode 0xE0 sync");
+  EXPECT_EQ(std::vector<std::string>(rig.calls.end() - 6, rig.calls.end()),
+            (std::vector<std::string>{"flush", "write 0x00 0x00", "read", "read", "done", "close"}));
 }
 
-// Samples that stop coming back end the exchange with a message instead of
-// a hang; a short read is taken up where it left off.
-TEST(FtdiDevice, ExchangesTakeShortReadsAndNoticeAStall) {
-  DeviceRig rig;
-  FakeCalls* fake_calls = nullptr;
-  std::unique_ptr<FtdiDevice> device = rig.open([&](FakeCalls& fake) { fake_calls = &fake; });
-  ASSERT_NE(device, nullptr);
-  const std::vector<std::uint8_t> bytes(10, 0x15);
-  std::vector<std::uint8_t> samples(10);
-  std::string error;
-  fake_calls->read_chunk = 3;
-  EXPECT_TRUE(device->exchange(bytes, samples, error)) << error;
-  fake_calls->read_chunk = 0;
-  EXPECT_FALSE(device->exchange(bytes, samples, error));
-  EXPECT_EQ(error, "the samples stopped coming back after 0 of 10 bytes");
+// An exchange takes short reads up where they left off; a run of empty
+// reads is a stall only once no sample has come for the stall time, however
+// many reads that was; a write the device took short is a failure.
+TEST(FtdiDevice, ExchangesTakeShortReadsAndTellStallsAndShortWrites) {
+  struct Case {
+    const char* name;
+    int read_chunk;
+    int empty_first;
+    std::int64_t read_cost_ns;
+    int short_by;
+    const char* error;  // nullptr: the exchange succeeds
+  };
+  const Case cases[] = {
+      {"short reads", 3, 0, 40, 0, nullptr},
+      {"empty reads within the stall time", 10, 5000, 40, 0, nullptr},
+      {"no sample for the stall time", 0, 0, 1'000'000, 0,
+       "the samples stopped coming back after 0 of 10 bytes"},
+      {"a short write", 10, 0, 40, 1, "the FT232R took 9 of the 10 bytes written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceRig rig;
+    FakeCalls* fake_calls = nullptr;
+    std::unique_ptr<FtdiDevice> device = rig.open([&](FakeCalls& fake) { fake_calls = &fake; });
+    ASSERT_NE(device, nullptr);
+    fake_calls->read_chunk = c.read_chunk;
+    fake_calls->empty_first = c.empty_first;
+    fake_calls->short_by = c.short_by;
+    rig.clock.read_cost_ns = c.read_cost_ns;
+    const std::int64_t began = rig.clock.time_ns;
+    const std::vector<std::uint8_t> bytes(10, 0x15);
+    std::vector<std::uint8_t> samples(10);
+    std::size_t taken = 0;
+    std::string error;
+    EXPECT_EQ(device->exchange(bytes, samples, taken, error), c.error == nullptr) << error;
+    if (c.error != nullptr) {
+      EXPECT_EQ(error, c.error);
+    }
+    if (c.read_chunk == 0) {
+      EXPECT_GE(rig.clock.time_ns - began, ftdi_stall_ns);
+    }
+    fake_calls->short_by = 0;
+  }
 }
 
 }  // namespace

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "core/replacing_file.h"
 #include "core/run_stop.h"
+#include "port/trace.h"
+#include "tests/support/blackbox.h"
+#include "tests/support/vcd.h"
 #include "tests/support/fake_pacer_clock.h"
 
 namespace mova {
@@ -30,11 +35,18 @@ struct RecordingTransport : FtdiTransport {
     std::int64_t sent_ns;
   };
   bool exchange(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> samples,
-                std::string& error) override {
+                std::size_t& taken, std::string& error) override {
     if (fail_at == static_cast<int>(chunks.size())) {
-      error = "ftdi_write_data_submit: USB device unavailable (-666)";
-      chunks.push_back({});
+      error = "ftdi_write_data_submit failed (-1): libusb did not take the write";
+      chunks.push_back({{bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(fail_taken)},
+                        0});
+      taken = fail_taken;
       return false;
+    }
+    if (throw_at == static_cast<int>(chunks.size())) {
+      // The far side stops the run after applying some of the bytes.
+      chunks.push_back({{bytes.begin(), bytes.begin() + throw_after}, 0});
+      throw RunStop{4};
     }
     chunks.push_back({{bytes.begin(), bytes.end()}, clock ? clock->time_ns : 0});
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -62,6 +74,9 @@ struct RecordingTransport : FtdiTransport {
   std::uint8_t pins = off;
   std::size_t index = 0;
   int fail_at = -1;
+  std::size_t fail_taken = 0;  // samples back before the failing exchange stopped
+  int throw_at = -1;
+  std::ptrdiff_t throw_after = 0;
   int releases = 0;
   bool release_fails = false;
 };
@@ -71,18 +86,31 @@ struct StreamRig {
     auto owned = std::make_unique<RecordingTransport>();
     transport = owned.get();
     transport->clock = &clock;
-    stream = std::make_unique<FtdiStream>(
+    owned_stream = std::make_unique<FtdiStream>(
         std::move(owned), FtdiWiring{}, "i:0x0403:0x6001",
-        [this](const std::string& line) { reports.push_back(line); }, clock);
+        [this](const std::string& line) { reports.push_back(line); }, clock, timing);
+    stream = owned_stream.get();
   }
+  // The stream behind a trace written to a file of the test's own folder.
+  void trace_into(const std::filesystem::path& path) {
+    auto file = std::make_unique<ReplacingFile>();
+    ASSERT_TRUE(file->open(path.string(), 0644));
+    traced = std::make_unique<VcdTrace>(std::move(owned_stream), std::move(file),
+                                        [](const std::string&) {});
+  }
+  LineBackend& lines() { return traced ? static_cast<LineBackend&>(*traced) : *stream; }
   void delay(int us) {
     for (int i = 0; i < us; ++i) stream->delay_iteration();
   }
 
+  // 2 us a byte, so that 10 us is five bytes.
+  static constexpr FtdiTiming timing{2'000, ftdi_chunk_bytes, ftdi_chunk_bytes * 2};
   test::FakePacerClock clock;
   RecordingTransport* transport;
   std::vector<std::string> reports;
-  std::unique_ptr<FtdiStream> stream;
+  std::unique_ptr<FtdiStream> owned_stream;
+  FtdiStream* stream;
+  std::unique_ptr<VcdTrace> traced;
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -116,10 +144,11 @@ TEST(FtdiStream, ChangesDelaysAndSamplesLandWhereTheProgramsPutThem) {
   EXPECT_TRUE(rig.transport->chunks.empty()) << "nothing leaves before a value is needed";
   rig.stream->settle_reads();
   ASSERT_EQ(rig.transport->chunks.size(), 1u);
-  EXPECT_EQ(rig.transport->all_bytes(), join({repeat(clock_on, 5), {off}, repeat(data_on, 3)}));
+  // Padded with the last byte to a whole packet of 62 samples.
+  EXPECT_EQ(rig.transport->all_bytes(), join({repeat(clock_on, 5), {off}, repeat(data_on, 56)}));
   EXPECT_TRUE(first);
   EXPECT_FALSE(second);
-  EXPECT_EQ(rig.stream->now_us(), 20u) << "the next byte, after the ten sent";
+  EXPECT_EQ(rig.stream->now_us(), 126u) << "the next byte, after the 62 sent";
 }
 
 TEST(FtdiStream, VppFallsFirstAndRisesLastInBytesOfTheirOwn) {
@@ -127,7 +156,8 @@ TEST(FtdiStream, VppFallsFirstAndRisesLastInBytesOfTheirOwn) {
   rig.stream->set_lines({true, true, true});
   rig.stream->set_lines({false, false, false});
   rig.stream->close();
-  EXPECT_EQ(rig.transport->all_bytes(), (Bytes{clock_data_on, all_on, clock_data_on, off}));
+  EXPECT_EQ(rig.transport->all_bytes(),
+            join({{clock_data_on, all_on, clock_data_on}, repeat(off, 59)}));
 }
 
 // Waits of a chunk's worth or more are host waits, counted from the moment
@@ -140,12 +170,12 @@ TEST(FtdiStream, MillisecondWaitsAreWaitedOnTheHostBetweenChunks) {
   const std::int64_t before_close = rig.clock.time_ns;
   rig.stream->close();
   ASSERT_EQ(rig.transport->chunks.size(), 2u);
-  EXPECT_EQ(rig.transport->chunks[0].bytes, (Bytes{0x14}));
-  EXPECT_EQ(rig.transport->chunks[1].bytes, (Bytes{off}));
+  EXPECT_EQ(rig.transport->chunks[0].bytes, repeat(0x14, 62));
+  EXPECT_EQ(rig.transport->chunks[1].bytes, repeat(off, 62));
   EXPECT_GE(before_close - rig.transport->chunks[0].sent_ns, 10'000'000);
   EXPECT_EQ(rig.stream->counts().host_waits, 1u);
   EXPECT_EQ(rig.stream->counts().host_wait_us, 10'000u);
-  EXPECT_EQ(rig.stream->now_us(), 10'004u) << "Vpp on at 2 us, off 10 ms later, the next byte";
+  EXPECT_EQ(rig.stream->now_us(), 10'126u) << "Vpp off 10 ms after it rose, padded to a packet";
   EXPECT_EQ(rig.transport->releases, 1);
 }
 
@@ -165,7 +195,7 @@ TEST(FtdiStream, FullChunksLeaveOnTheirOwn) {
   EXPECT_EQ(rig.transport->chunks[0].bytes.size(), ftdi_chunk_bytes);
   EXPECT_TRUE(level);
   rig.stream->close();
-  EXPECT_EQ(rig.transport->all_bytes().size(), 200u * 3 + 1);
+  EXPECT_EQ(rig.transport->all_bytes().size(), 620u) << "200 changes 3 bytes apart, padded";
 }
 
 TEST(FtdiStream, AFailingExchangeStopsTheRunOnceAndTheDeviceIsStillReleased) {
@@ -180,8 +210,8 @@ TEST(FtdiStream, AFailingExchangeStopsTheRunOnceAndTheDeviceIsStillReleased) {
   }
   ASSERT_EQ(rig.reports.size(), 1u);
   EXPECT_EQ(rig.reports[0],
-            "the FT232R i:0x0403:0x6001 failed (ftdi_write_data_submit: USB device unavailable "
-            "(-666)); was the cable unplugged? The run is stopped");
+            "the FT232R i:0x0403:0x6001 failed (ftdi_write_data_submit failed (-1): libusb did not "
+            "take the write); was the cable unplugged? The run is stopped");
   rig.stream->set_lines({});  // the run's own lines-off on its way out
   EXPECT_THROW(rig.stream->read_data_in(), RunStop);
   EXPECT_FALSE(rig.stream->close());
@@ -215,7 +245,74 @@ TEST(FtdiStream, AStopSignalInAHostWaitEndsTheRunBeforeTheLinesMove) {
   }
   clear_signal();
   rig.stream->close();
-  EXPECT_EQ(rig.transport->all_bytes(), (Bytes{clock_on, 0x10, clock_on, off}));
+  EXPECT_EQ(rig.transport->all_bytes(),
+            join({{clock_on}, repeat(0x10, 61), {clock_on}, repeat(off, 61)}));
+}
+
+// A wait on the host that wakes early (a signal that is no stop signal)
+// sleeps again: a programming wait is never short.
+TEST(FtdiStream, AHostWaitThatWakesEarlySleepsAgainToItsFullLength) {
+  StreamRig rig;
+  rig.clock.wake_offsets_ns = {-9'000'000, -5'000'000, -1'000};
+  rig.stream->set_lines({false, false, true});
+  rig.delay(10'000);
+  const std::int64_t waited_from = rig.clock.time_ns;
+  rig.stream->set_lines({false, false, false});
+  EXPECT_GE(rig.clock.time_ns - waited_from, 10'000'000);
+  EXPECT_EQ(rig.clock.sleeps, 4);
+}
+
+// A strict stop on the far side drops the chunk after some of its bytes put
+// lines on; the close still switches them off, Vpp first.
+TEST(FtdiStream, TheCloseAfterAStrictStopTurnsOffWhatTheDroppedChunkPutOn) {
+  StreamRig rig;
+  rig.transport->throw_at = 0;
+  rig.transport->throw_after = 2;
+  rig.stream->set_lines({true, true, false});
+  rig.stream->set_lines({true, true, true});
+  EXPECT_THROW(rig.stream->read_data_in(), RunStop);
+  rig.stream->close();
+  ASSERT_EQ(rig.transport->chunks.size(), 2u);
+  const Bytes& close = rig.transport->chunks[1].bytes;
+  ASSERT_GE(close.size(), 2u);
+  EXPECT_EQ(close[0], clock_data_on) << "Vpp off first";
+  EXPECT_EQ(close[1], off);
+  EXPECT_EQ(close.back(), off);
+}
+
+// The cable stops taking bytes partway through an exchange: the trace shows
+// the changes of the bytes it took and none after, and its time never runs
+// backwards, whatever the run does on its way out.
+TEST(FtdiStream, AFailedExchangeEndsTheTraceWhereTheDeviceStopped) {
+  test::Scratch dir;
+  StreamRig rig;
+  rig.trace_into(dir.file("t.vcd"));
+  rig.transport->fail_at = 1;
+  rig.transport->fail_taken = 5;
+  LineBackend& lines = rig.lines();
+  lines.set_lines({true, false, false});  // slot 0
+  EXPECT_FALSE(lines.read_data_in());     // sent: 62 bytes
+  lines.set_lines({false, false, false});  // slot 62: taken
+  for (int i = 0; i < 4; ++i) {            // slots 67 and on: lost
+    for (int us = 0; us < 10; ++us) lines.delay_iteration();
+    lines.set_lines({false, i % 2 == 0, false});
+  }
+  const std::uint64_t before = lines.now_us();
+  EXPECT_THROW(lines.read_data_in(), RunStop);
+  EXPECT_GE(lines.now_us(), before);
+  lines.set_lines({});
+  lines.close();
+  const test::Vcd vcd = test::parse_vcd(dir.read("t.vcd"));
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < vcd.changes.size(); ++i) {
+    shown.push_back(vcd.changes[i].wire + vcd.changes[i].value);
+    if (i > 0) {
+      EXPECT_GE(vcd.changes[i].time, vcd.changes[i - 1].time) << i;
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"clock1", "data_in0", "clock0"}))
+      << "the data changes never reached the device";
+  EXPECT_GE(vcd.last_time, vcd.changes.back().time);
 }
 
 }  // namespace
