@@ -1,6 +1,7 @@
 #include "c509/flow.h"
 
 #include <memory>
+#include <string>
 
 #include "c509/c509_run.h"
 #include "c509/chip_table.h"
@@ -11,6 +12,20 @@ namespace mova::c509 {
 std::string_view Flow::banner_title() const {
   return tr("ＰＩＣ１２Ｃ５０９ シリアルポートライター　  Ｖｒ０．０２");
 }
+
+namespace {
+
+// The parts only /p chooses, one line each, under /8's line.
+void print_part_lines(Console& console) {
+  for (const ChipRow* row : chip_rows) {
+    if (!row->choosing_option.starts_with("/p")) continue;
+    std::string line = "  " + std::string(row->choosing_option);
+    line.resize(19, ' ');
+    console.put_line(line + std::string(row->display_name));
+  }
+}
+
+}  // namespace
 
 void Flow::print_usage(Console& console) const {
   static constexpr std::string_view lines[] = {
@@ -23,6 +38,7 @@ void Flow::print_usage(Console& console) const {
       tr_noop("  /v filename      ヴェリファイチェック"),
       tr_noop("  /r filename      プログラム読みだし"),
       tr_noop("  /e               イレーズチェック"),
+      tr_noop("  /b               一括消去（フラッシュ品）"),
       tr_noop("  /8               Ｃ５０８モード"),
       tr_noop("  /d               校正確認表示"),
       tr_noop("  /cXXX filename   校正値付き書き込み（１６進数）"),
@@ -30,7 +46,10 @@ void Flow::print_usage(Console& console) const {
       tr_noop("（！ファイルは カレントディレクトリ 内のみです！）"),
       "--------------------------------------------------",
   };
-  for (std::string_view line : lines) console.put_line(tr(line));
+  for (std::string_view line : lines) {
+    console.put_line(tr(line));
+    if (line.starts_with("  /8")) print_part_lines(console);
+  }
 }
 
 std::span<const ErasedRead> Flow::erased_reads() const {
@@ -46,6 +65,7 @@ int Flow::run_operation(Session& session) {
   if (options_.opt_read) return read_out(*run);
   if (options_.opt_blank_check) return blank_check(*run);
   if (options_.opt_show_cal) return show_calibration(*run);
+  if (options_.opt_erase) return erase_chip(*run);
   return program_and_verify(*run);
 }
 
