@@ -18,6 +18,7 @@ CHIPS = {
     'pic16c84':  {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False},
     'pic12c508': {'family': 12, 'hold_us': 2},
     'pic12c509': {'family': 12, 'hold_us': 2},
+    'pic12f508': {'family': 12, 'hold_us': 5, 'bulk_erase': True},
     'pic12f509': {'family': 12, 'hold_us': 5, 'bulk_erase': True},
 }
 
