@@ -7,6 +7,7 @@
 
 #include "core/hex_digit.h"
 #include "core/messages.h"
+#include "core/printable_text.h"
 
 namespace mova {
 
@@ -16,16 +17,9 @@ namespace {
 // enough for the length, address, type and the first data words.
 constexpr std::size_t shown_record = 44;
 
-// The line as it can be shown on a terminal: a byte that is no printable
-// ASCII (a control character, a NUL, a byte of another encoding) shows as
-// '?', so that what the file holds cannot move the cursor or change colours.
+// The line as it can be shown on a terminal.
 std::string shown(std::string_view line) {
-  const bool cut = line.size() > shown_record;
-  if (cut) line = line.substr(0, shown_record - 3);
-  std::string text;
-  for (char c : line) text.push_back(c >= ' ' && c <= '~' ? c : '?');
-  if (cut) text += "...";
-  return text;
+  return printable_text(line, shown_record);
 }
 
 // The two-digit value at a column pair, or -1.
