@@ -25,7 +25,7 @@ constexpr std::size_t shown_reason = 400;
 std::string setting_error(const char* name, std::string_view value, std::string_view separator,
                           std::string_view why) {
   return std::string(name) + "=" + printable_text(value, shown_setting) + std::string(separator) +
-         without_control_bytes(why, shown_reason);
+         printable_text(why, shown_reason);
 }
 
 }  // namespace

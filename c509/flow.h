@@ -26,8 +26,6 @@ class Flow : public ProgramFlow {
   bool refuses_file_name() const override {
     return options_.opt_show_cal || options_.opt_blank_check;
   }
-  // port_init has just switched the lines off; mova509 leaves it at that.
-  bool lines_off_after_settings_error() const override { return false; }
   // Every operation but these writes the chip: a new one counts as writing.
   bool may_change_chip() const override {
     return !options_.opt_verify && !options_.opt_read && !options_.opt_show_cal &&

@@ -199,7 +199,8 @@ int program_and_verify(C509Run& run) {
   Console& console = run.session.console;
   ProgramImage& image = run.image;
   const bool writing = !run.options.opt_verify;
-  const HexLoadOptions load_options{run.options.file_name, print_config_word};
+  HexLoadOptions load_options{run.options.file_name, print_config_word};
+  load_options.confirm_unread_records = writing;
   if (load_hex_file(hex_source(run.session), image, run.limits, load_options) != 0) return 1;
   settle_calibration_word(console, image, run.limits, run.options);
   if (!check_socket(run, writing ? SocketUse::burn : SocketUse::read_only)) return 1;

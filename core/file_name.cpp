@@ -1,6 +1,8 @@
 #include "core/file_name.h"
 
 #include "core/messages.h"
+#include "core/printable_text.h"
+#include "core/stderr_notice.h"
 
 namespace mova {
 
@@ -36,9 +38,22 @@ bool take_file_name(std::string_view argument, FileArgument& file, Console& cons
   const std::size_t base_length = dot == std::string_view::npos ? argument.size() : dot;
   // Files are taken from the current directory only: a path is not a name.
   // An empty name would make a hidden ".hex".
-  if (base_length > 8 || base_length == 0 || argument.find('/') != std::string_view::npos ||
-      (dot != std::string_view::npos && !cut_is_clean(argument, longest_name, console.encoding()))) {
+  const char* reason = nullptr;
+  if (argument.find('/') != std::string_view::npos) {
+    reason = tr_noop("ディレクトリを含む名前です。今のディレクトリのファイルの名前だけを"
+                     "書いてください");
+  } else if (base_length == 0) {
+    reason = tr_noop("拡張子の前に名前が有りません");
+  } else if (base_length > 8) {
+    reason = tr_noop("拡張子の前が８文字より長い名前です。名前は拡張子の前が８文字まで、"
+                     "全体で１３文字までです");
+  } else if (dot != std::string_view::npos &&
+             !cut_is_clean(argument, longest_name, console.encoding())) {
+    reason = tr_noop("１３バイトで切ると文字の途中で切れる名前です");
+  }
+  if (reason != nullptr) {
     console.put_line(tr("ファイル名に誤りが有ります！"));
+    StderrNotice(console).text(printable_text(argument)).text(": ").text(tr(reason));
     return false;
   }
   if (dot != std::string_view::npos) {

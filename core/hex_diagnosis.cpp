@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/hex_digit.h"
+#include "core/hex_record_form.h"
 #include "core/messages.h"
 #include "core/printable_text.h"
 
@@ -17,21 +19,20 @@ namespace {
 // enough for the length, address, type and the first data words.
 constexpr std::size_t shown_record = 44;
 
-// The line as it can be shown on a terminal.
+// The line as it can be shown on a terminal: a byte that is no printable
+// ASCII (a control character, a NUL, a byte of another encoding) shows as
+// '?', so that what the file holds cannot move the cursor or change colours.
 std::string shown(std::string_view line) {
-  return printable_text(line, shown_record);
-}
-
-// The two-digit value at a column pair, or -1.
-int byte_at(std::string_view line, std::size_t at) {
-  if (at + 1 >= line.size()) return -1;
-  const int high = hex_digit_value(line[at]);
-  const int low = hex_digit_value(line[at + 1]);
-  return high < 0 || low < 0 ? -1 : high * 16 + low;
+  const bool cut = line.size() > shown_record;
+  if (cut) line = line.substr(0, shown_record - 3);
+  std::string text;
+  for (char c : line) text.push_back(c >= ' ' && c <= '~' ? c : '?');
+  if (cut) text += "...";
+  return text;
 }
 
 int record_type(std::string_view line) {
-  return !line.empty() && line[0] == ':' ? byte_at(line, 7) : -1;
+  return !line.empty() && line[0] == ':' ? hex_byte_at(line, 7) : -1;
 }
 
 // The record types of the 32-bit form, by number (02 to 05).
@@ -67,7 +68,7 @@ const char* area_name(ImageCells cells) {
 }  // namespace
 
 HexDiagnosis::HexDiagnosis(Console& console, std::string_view file_name, const DeviceLimits& limits)
-    : console_(console), file_name_(file_name), limits_(limits) {}
+    : console_(console), file_name_(printable_text(file_name)), limits_(limits) {}
 
 bool HexDiagnosis::is_end_record(std::string_view line) {
   return record_type(line) == 1;
@@ -83,7 +84,7 @@ void HexDiagnosis::saw_line(int line_number, std::string_view line) {
 }
 
 void HexDiagnosis::begin(StderrNotice& notice, int line_number, std::string_view line) const {
-  notice.native(file_name_);
+  notice.text(file_name_);
   // TRANSLATORS: after the HEX file's name; then the line as it is in the file.
   notice.format(tr(" %d行目"), line_number);
   notice.text(": \"").text(shown(line)).text("\": ");
@@ -110,11 +111,20 @@ void HexDiagnosis::refused_record(int line_number, std::string_view line, Record
                                   const HexReader& reader) const {
   StderrNotice notice(console_);
   begin(notice, line_number, line);
-  const int words = byte_at(line, 1) < 0 ? 0 : byte_at(line, 1) / 2;
+  const int words = hex_byte_at(line, 1) < 0 ? 0 : hex_byte_at(line, 1) / 2;
   const auto byte_address = static_cast<std::uint16_t>(
       parse_hex_digits(line.size() > 3 ? line.substr(3, 4) : std::string_view{}));
   const auto word_address = static_cast<std::int16_t>(static_cast<std::int16_t>(byte_address) / 2);
   const int record_last = reader.next_address - 1;
+  // A character that is no digit ends the number it stands in, and the
+  // fault that follows (an address out of order, a record cut short) is
+  // only its consequence: the character is the reason.
+  const std::size_t non_hex =
+      outcome == RecordOutcome::no_colon ? std::string_view::npos : first_non_hex_column(line);
+  if (non_hex < 9 + 4 * static_cast<std::size_t>(words)) {
+    add_non_hex(notice, line, non_hex);
+    outcome = RecordOutcome::stored;
+  }
   switch (outcome) {
     case RecordOutcome::stored:
     case RecordOutcome::end_of_data:
@@ -194,7 +204,59 @@ void HexDiagnosis::refused_record(int line_number, std::string_view line, Record
       break;
     }
   }
+  if (is_inhx16_record(line)) add_inhx16(notice);
   add_wide_form(notice, line_number, line);
+}
+
+void HexDiagnosis::add_non_hex(StderrNotice& notice, std::string_view line,
+                               std::size_t column) const {
+  const auto c = static_cast<unsigned char>(line[column]);
+  char shown_char[8];
+  if (c > ' ' && c <= '~') {
+    std::snprintf(shown_char, sizeof shown_char, "'%c'", c);
+  } else {
+    std::snprintf(shown_char, sizeof shown_char, "%02XH", c);
+  }
+  // TRANSLATORS: a column counted from 1 (the ':' is column 1), then the
+  // character in quotes, or its byte value as 1BH.
+  notice.format(tr("%d桁目の %s は１６進の数字ではありません。このレコードのアドレスも"
+                   "ワードも読めません"),
+                static_cast<int>(column) + 1, shown_char);
+}
+
+void HexDiagnosis::add_inhx16(StderrNotice& notice) const {
+  notice.text(
+      tr("；このファイルは１６ビット形式（ＩＮＨＸ１６）です。長さの欄をワード数として読むと"
+         "チェックサムが合います。このプログラムが読むのは８ビットマージ形式（ＩＮＨＸ８Ｍ）で、"
+         "gpasm -a inhx8m で作れます"));
+}
+
+void HexDiagnosis::refused_inhx16(int line_number, std::string_view line) const {
+  StderrNotice notice(console_);
+  begin(notice, line_number, line);
+  notice.text(tr("このレコードのワードは８ビットマージ形式のものではありません"));
+  add_inhx16(notice);
+  notice.text(tr("。何も書き込みません"));
+}
+
+void HexDiagnosis::refused_non_hex(int line_number, std::string_view line,
+                                   std::size_t column) const {
+  StderrNotice notice(console_);
+  begin(notice, line_number, line);
+  add_non_hex(notice, line, column);
+  notice.text(tr("。何も書き込みません"));
+}
+
+void HexDiagnosis::warn_unread_records(int line_number, std::string_view line,
+                                       int unread_records) const {
+  StderrNotice notice(console_);
+  notice.text(tr("警告: "));
+  begin(notice, line_number, line);
+  // TRANSLATORS: the number of records after the line.
+  notice.format(tr("１１文字以下のこの行で読み込みが終わり、後に続く %d 個のレコードは"
+                   "読まれていません。空行や短いコメントの行を除くか、ファイルを"
+                   "確かめてください"),
+                unread_records);
 }
 
 void HexDiagnosis::refused_line(int line_number, std::string_view line, HexLineFault fault,
@@ -214,10 +276,11 @@ void HexDiagnosis::refused_line(int line_number, std::string_view line, HexLineF
   }
 }
 
-void HexDiagnosis::nothing_read(int line_number, std::string_view line, bool at_end_of_file) const {
+void HexDiagnosis::nothing_read(int line_number, std::string_view line, bool at_end_of_file,
+                                int unread_records) const {
   StderrNotice notice(console_);
   if (line_number == 1 && line.empty() && at_end_of_file) {
-    notice.native(file_name_);
+    notice.text(file_name_);
     notice.text(tr(": ファイルが空です"));
     return;
   }
@@ -225,13 +288,15 @@ void HexDiagnosis::nothing_read(int line_number, std::string_view line, bool at_
   notice.text(
       tr("１１文字以下の行（終わりのレコードか空行）で読み込みが終わり、"
          "その前にデータのレコードが有りません"));
+  // TRANSLATORS: the number of records after the line.
+  if (unread_records > 0) notice.format(tr("。後に続く %d 個のレコードは読まれていません"), unread_records);
 }
 
 void HexDiagnosis::warn_no_end_record(int last_line) const {
   StderrNotice notice(console_);
   // TRANSLATORS: the same start as the checksum warning's.
   notice.text(tr("警告: "));
-  notice.native(file_name_);
+  notice.text(file_name_);
   notice.format(tr(": %d行目の後でファイルが終わり、終わりのレコード（:00000001FF）が"
                    "有りません。途中で切れたファイルかもしれません。書き込む前に"
                    "確かめてください"),
@@ -242,7 +307,7 @@ void HexDiagnosis::warn_if_wide_form() const {
   if (wide_form_line_ == 0) return;
   StderrNotice notice(console_);
   notice.text(tr("警告: "));
-  notice.native(file_name_);
+  notice.text(file_name_);
   // TRANSLATORS: a line number, then the kind of record on it.
   notice.format(tr(": %d行目の%sをデータとして読みました。このファイルは３２ビット形式"
                    "（ＩＮＨＸ３２）です。このプログラムが読むのは８ビットマージ形式"

@@ -7,6 +7,8 @@
 // The reader calls these as it goes; they print and change nothing.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -35,8 +37,19 @@ class HexDiagnosis {
   void refused_line(int line_number, std::string_view line, HexLineFault fault,
                     int error_number) const;
   // The reading ended at this line, a short one or the end of the file,
-  // before any word was read.
-  void nothing_read(int line_number, std::string_view line, bool at_end_of_file) const;
+  // before any word was read; unread_records records came after it.
+  void nothing_read(int line_number, std::string_view line, bool at_end_of_file,
+                    int unread_records) const;
+
+  // A record that the parser took, refused before its words are used: one
+  // of the 16-bit form, or one with a character that is no hex digit at
+  // the column given.
+  void refused_inhx16(int line_number, std::string_view line) const;
+  void refused_non_hex(int line_number, std::string_view line, std::size_t column) const;
+
+  // The file loaded, but its reading ended at a short line that is not the
+  // end record, and unread_records records came after it.
+  void warn_unread_records(int line_number, std::string_view line, int unread_records) const;
 
   // The file loaded, but its last record was followed by the end of the file
   // instead of the end record: it may have been cut short.
@@ -52,11 +65,15 @@ class HexDiagnosis {
  private:
   // Begins a notice with the file, the line number and the record.
   void begin(StderrNotice& notice, int line_number, std::string_view line) const;
+  // Names a character that is no hex digit, at a column counted from 1.
+  void add_non_hex(StderrNotice& notice, std::string_view line, std::size_t column) const;
+  // Adds the 16-bit form's explanation.
+  void add_inhx16(StderrNotice& notice) const;
   // Adds the 32-bit form's explanation when the file is in that form.
   void add_wide_form(StderrNotice& notice, int line_number, std::string_view line) const;
 
   Console& console_;
-  std::string_view file_name_;
+  std::string file_name_;  // as it can be shown
   const DeviceLimits& limits_;
   int wide_form_line_ = 0;  // first line of a 32-bit form record, 0: none yet
   int wide_form_type_ = 0;

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/confirm.h"
 #include "core/hex_diagnosis.h"
 #include "core/hex_digit.h"
+#include "core/hex_record_form.h"
 #include "core/messages.h"
+#include "core/printable_text.h"
 #include "core/stderr_line.h"
 #include "core/text_line.h"
 
@@ -214,11 +217,7 @@ void print_summary(Console& console, const ProgramImage& image, const DeviceLimi
 }  // namespace
 
 RecordChecksum record_checksum(std::string_view line) {
-  const auto byte_at = [&line](std::size_t at) {
-    const int high = at + 1 < line.size() ? hex_digit_value(line[at]) : -1;
-    const int low = at + 1 < line.size() ? hex_digit_value(line[at + 1]) : -1;
-    return high < 0 || low < 0 ? -1 : high * 16 + low;
-  };
+  const auto byte_at = [&line](std::size_t at) { return hex_byte_at(line, at); };
   const int length = byte_at(1);
   if (length < 0) return RecordChecksum::absent;
   // Length, two address bytes, type and data, then the checksum.
@@ -235,8 +234,29 @@ RecordChecksum record_checksum(std::string_view line) {
 
 namespace {
 
+// The records after the line the reading ended at, up to an end record: the
+// rest of the file is read as it is, with no limit to a line's length and no
+// message, only to count them.
+int count_unread_records(std::FILE* stream) {
+  int count = 0;
+  std::string line;
+  int c;
+  do {
+    c = std::fgetc(stream);
+    if (c != EOF && c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (HexDiagnosis::is_end_record(line)) break;
+    if (!line.empty() && line[0] == ':') ++count;
+    line.clear();
+  } while (c != EOF);
+  return count;
+}
+
 void warn_of_checksums(const HexLoadOptions& options, int first_line, int count) {
-  const std::string name(options.file_name);
+  const std::string name = printable_text(options.file_name);
   const std::string message =
       count == 1 ? "warning: " + name + " line " + std::to_string(first_line) +
                        ": the record's checksum is wrong; the file may be damaged, check it "
@@ -264,6 +284,9 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
   bool ended_without_end_record = false;
   int last_record_line = 0;
   bool ended_at_end_of_file = false;
+  int short_line = 0;  // the short line the reading ended at, with records after it
+  int unread_records = 0;
+  std::string short_line_text;
   while (true) {
     const unsigned n = read_text_line(stream, source.line_buffer, console, abort_flag);
     ++line_number;
@@ -282,15 +305,33 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
       // was cut off after its last whole record, or inside a short one.
       ended_at_end_of_file = std::feof(stream) != 0;
       ended_without_end_record = ended_at_end_of_file && !HexDiagnosis::is_end_record(line);
+      // A blank line or a short comment ends the reading as the end record
+      // does; what comes after it is lost to the chip without a word.
+      if (!ended_at_end_of_file && !HexDiagnosis::is_end_record(line)) {
+        short_line_text.assign(line);
+        unread_records = count_unread_records(stream);
+        if (unread_records > 0) short_line = line_number;
+      }
       break;
     }
     diagnosis.saw_line(line_number, line);
     const RecordOutcome outcome = parse_hex_record(line, image, limits, reader);
-    if (outcome == RecordOutcome::end_of_data) break;
-    if (outcome != RecordOutcome::stored) {
+    if (outcome != RecordOutcome::stored && outcome != RecordOutcome::end_of_data) {
       console.put_line(tr(record_error_message(outcome)));
       abort_flag = true;
       diagnosis.refused_record(line_number, line, outcome, reader);
+      break;
+    }
+    // The reader takes these at their word; their words are not the file's.
+    if (is_inhx16_record(line)) {
+      abort_flag = true;
+      diagnosis.refused_inhx16(line_number, line);
+      break;
+    }
+    if (outcome == RecordOutcome::end_of_data) break;
+    if (const std::size_t column = first_non_hex_column(line); column != std::string_view::npos) {
+      abort_flag = true;
+      diagnosis.refused_non_hex(line_number, line, column);
       break;
     }
     if (record_checksum(line) == RecordChecksum::wrong && wrong_checksums++ == 0) {
@@ -310,7 +351,7 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
   if (!image.has_program && !image.has_config && !image.has_data && !image.has_config_word) {
     console.put_line(tr(record_error_message(RecordOutcome::no_data)));
     diagnosis.nothing_read(line_number, std::string_view(source.line_buffer.text),
-                           ended_at_end_of_file);
+                           ended_at_end_of_file, unread_records);
     abort_flag = true;
     return 1;
   }
@@ -321,6 +362,14 @@ int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimi
   }
   if (ended_without_end_record) diagnosis.warn_no_end_record(last_record_line);
   diagnosis.warn_if_wide_form();
+  if (short_line != 0) {
+    diagnosis.warn_unread_records(short_line, short_line_text, unread_records);
+    if (options.confirm_unread_records &&
+        !confirm(console, tr("読まれていないレコードが有ります。このまま進むには １，"
+                             "中止は ０ ---- "))) {
+      return 1;
+    }
+  }
   return 0;
 }
 

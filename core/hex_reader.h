@@ -84,6 +84,10 @@ using ConfigWordPrinter = std::function<void(Console&, std::uint16_t)>;
 struct HexLoadOptions {
   std::string_view file_name;  // shown in the summary
   ConfigWordPrinter print_config_word;
+  // Records left unread after a short line stop the loading unless the user
+  // confirms: for a chip that cannot be erased, where a burn of part of the
+  // file cannot be mended.
+  bool confirm_unread_records = false;
 };
 
 // What the loader reads from and reports to: the HEX file, the line buffer it
@@ -103,6 +107,9 @@ struct HexSource {
 // the end of the file. Records whose checksum is present and wrong load as
 // the others do; once the file is loaded, one warning on stderr names the
 // first such line and their count, before anything reaches the chip.
+// A short line that is not the end record, with records after it, is told
+// the same way. A record of the 16-bit form, or one with a character that is
+// no hex digit in its fields, is refused: its words are not the file's.
 int load_hex_file(const HexSource& source, ProgramImage& image, const DeviceLimits& limits,
                   const HexLoadOptions& options);
 

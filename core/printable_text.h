@@ -1,5 +1,8 @@
-// Text that came from outside the program (a setting from the environment,
-// a line of a file) made safe to show on a terminal.
+// Text from outside the program (a file name typed by the user, a setting
+// from the environment) shown on a terminal: every control byte becomes '?',
+// so that an escape sequence in a name cannot move the cursor, change
+// colours or retitle the window, and a name of any length is cut to one that
+// fits a line.
 #pragma once
 
 #include <cstddef>
@@ -8,14 +11,10 @@
 
 namespace mova {
 
-// Every byte that is no printable ASCII (a control character, a NUL, a byte
-// of another encoding) as '?', so that the text cannot move the cursor or
-// change colours; longer than longest, its start and "..." in longest bytes.
-std::string printable_text(std::string_view text, std::size_t longest);
-
-// The same for a message that may quote such text amid the program's own
-// words, which may be in the user's language: only the control bytes become
-// '?', and a message longer than longest keeps its start and "...".
-std::string without_control_bytes(std::string_view text, std::size_t longest);
+// Bytes of 0x80 and above are kept: they are the characters of the
+// console's encoding. A cut ends on a character boundary of UTF-8 and is
+// marked with "...".
+inline constexpr std::size_t shown_text_length = 64;
+std::string printable_text(std::string_view bytes, std::size_t longest = shown_text_length);
 
 }  // namespace mova

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file_refusal.h"
+
 namespace mova {
 
 enum class OutputOpen { opened, exists, failed };
@@ -15,6 +17,8 @@ struct RunFiles {
   bool hex_is_output = false;
   // The read-out file this run created, until the run keeps or removes it.
   std::string output_name;
+  // Why the last open failed.
+  FileRefusal refusal;
 
   // Inputs must be regular files: a FIFO or a device would block the run in
   // open() or feed it endless data, so they are refused like a missing file.

@@ -57,6 +57,7 @@ bool open_files(ProgramFlow& flow, Session& session) {
     }
     if (!session.files.open_input(file.file_name)) {
       console.put_line(tr("入力ファイルがオープンできません！"));
+      tell_file_refusal(console, file.file_name, session.files.refusal);
       return false;
     }
   }
@@ -73,11 +74,13 @@ bool open_files(ProgramFlow& flow, Session& session) {
         return false;
       case OutputOpen::failed:
         console.put_line(tr("出力力ファイルがオープンできません！"));
+        tell_file_refusal(console, file.file_name, session.files.refusal);
         return false;
     }
   }
   if (!session.files.open_settings()) {
     console.put_line(tr("初期化ファイルがオープンできません！"));
+    tell_file_refusal(console, "mova.ini", session.files.refusal);
     return false;
   }
   if (flow.refuses_file_name() && file.has_file_name) {
@@ -150,18 +153,19 @@ int run_session(ProgramFlow& flow, int argc, const char* const* argv, Session& s
     session.files.close_all_files();
     return exit_status::setup_fault;
   }
-  console.flush();
-  if (!starter.start(session.files, flow.may_change_chip())) return exit_status::port_fault;
-
-  read_calibration(session.files.settings_stream, session.line_buffer, console,
-                   session.hw.line_record, session.abort_flag);
-  port_init(session.hw);
-  lines_off(session.hw);
+  // mova.ini is read before the port starts: a run that cannot go on for a
+  // damaged settings file drives no line and writes no trace or image.
+  const CalibrationLine calibration = read_calibration_line(
+      session.files.settings_stream, session.line_buffer, console, session.abort_flag);
   if (session.abort_flag) {
     session.files.close_all_files();
-    if (flow.lines_off_after_settings_error()) lines_off(session.hw);
     return exit_status::setup_fault;
   }
+  console.flush();
+  if (!starter.start(session.files, flow.may_change_chip())) return exit_status::port_fault;
+  apply_calibration(calibration, console, session.hw.line_record);
+  port_init(session.hw);
+  lines_off(session.hw);
 
   if (flow.timer_test_requested()) return run_timer_test_dialog(session);
 

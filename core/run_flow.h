@@ -49,8 +49,6 @@ class ProgramFlow {
   virtual bool needs_input_file() const = 0;
   virtual bool wants_output_file() const = 0;
   virtual bool refuses_file_name() const = 0;
-  // After a mova.ini read error: whether the lines are switched off once more.
-  virtual bool lines_off_after_settings_error() const = 0;
   // The chosen operation: 0 when it completed, 1 when it stopped.
   virtual int run_operation(Session& session) = 0;
   // The read commands of the operations and what an erased location gives.

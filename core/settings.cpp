@@ -1,5 +1,8 @@
 #include "core/settings.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/messages.h"
 #include "core/stderr_notice.h"
 
@@ -16,10 +19,37 @@ std::uint16_t decimal_value(std::string_view digits) {
   return static_cast<std::uint16_t>(value > 65535 ? 65535 : value);
 }
 
-int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& console,
-                     LineRecord& line_record, bool& abort_flag) {
-  read_text_line(settings_stream, buffer, console, abort_flag);
-  if (abort_flag) return 1;
+namespace {
+
+// Why the first line could not be read. A file saved as UTF-16 has a NUL
+// after every ASCII character, so its CR is followed by a NUL, not by LF.
+void tell_unreadable_line(Console& console, std::FILE* stream, std::string_view line) {
+  StderrNotice notice(console);
+  notice.text("mova.ini: ");
+  if (std::ferror(stream) != 0) {
+    notice.format(tr("ファイルが読めません（%s）"), std::strerror(errno));
+  } else if (line.size() > LineBuffer::capacity) {
+    notice.text(tr("１行目が２５４文字より長いです"));
+  } else if (line.find('\0') != std::string_view::npos || line.starts_with("\xFF\xFE") ||
+             line.starts_with("\xFE\xFF")) {
+    notice.text(
+        tr("ＵＴＦ－１６で保存されたファイルです。ＡＳＣＩＩのテキスト（例えば 100 と"
+           "ＣＲ ＬＦ）で保存してください"));
+  } else {
+    notice.text(
+        tr("１行目の終わりのＣＲの後にＬＦが有りません（行の終わりはＣＲ ＬＦかＬＦです）"));
+  }
+}
+
+}  // namespace
+
+CalibrationLine read_calibration_line(std::FILE* settings_stream, LineBuffer& buffer,
+                                      Console& console, bool& abort_flag) {
+  const unsigned n = read_text_line(settings_stream, buffer, console, abort_flag);
+  if (abort_flag) {
+    tell_unreadable_line(console, settings_stream, std::string_view(buffer.text, n));
+    return {};
+  }
   char digits[5];
   std::size_t gathered = 0;
   for (const char* p = buffer.text; *p != '\0' && gathered < 5; ++p) {
@@ -31,7 +61,12 @@ int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& co
       break;
     }
   }
-  if (gathered == 0) {
+  if (gathered == 0) return {};
+  return {true, decimal_value(std::string_view(digits, gathered))};
+}
+
+int apply_calibration(const CalibrationLine& line, Console& console, LineRecord& line_record) {
+  if (!line.has_value) {
     // "abc", an empty line or "0": the run goes on at the defaults, which
     // the user did not choose.
     StderrNotice(console).format(
@@ -40,7 +75,7 @@ int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& co
         static_cast<unsigned>(line_record.unit_delay_count), line_record.bit_delay_count);
     return 1;
   }
-  const std::uint16_t timer_base = decimal_value(std::string_view(digits, gathered));
+  const std::uint16_t timer_base = line.timer_base;
   // TRANSLATORS: the bracket lines up with that of the data file's line.
   console.format(tr("タイマー基準値 ------ [ %5u ]\n"), static_cast<unsigned>(timer_base));
   // One iteration lasts 1 us here (the pacing is on the clock), so a value
@@ -54,6 +89,13 @@ int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& co
   line_record.unit_delay_count = timer_base;
   line_record.bit_delay_count = static_cast<std::int16_t>(timer_base < 10 ? 1 : timer_base / 10);
   return 0;
+}
+
+int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& console,
+                     LineRecord& line_record, bool& abort_flag) {
+  const CalibrationLine line = read_calibration_line(settings_stream, buffer, console, abort_flag);
+  if (abort_flag) return 1;
+  return apply_calibration(line, console, line_record);
 }
 
 }  // namespace mova

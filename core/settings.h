@@ -17,8 +17,24 @@ namespace mova {
 // would make every programming wait too short.
 std::uint16_t decimal_value(std::string_view digits);
 
-// Reads the first line of the settings file and sets the two delay counts.
-// Returns 0 when a value was taken, 1 when not (read error or no number).
+// What the first line of the settings file holds.
+struct CalibrationLine {
+  bool has_value = false;   // false: no number in the line
+  std::uint16_t timer_base = 0;
+};
+
+// Reads the first line of the settings file. A line that cannot be read
+// (no LF after a CR, too long, a read error) prints its message, sets
+// abort_flag and says on stderr why, naming mova.ini.
+CalibrationLine read_calibration_line(std::FILE* settings_stream, LineBuffer& buffer,
+                                      Console& console, bool& abort_flag);
+
+// Prints the timer base and sets the two delay counts from it, or warns
+// that the defaults stay. Returns 0 when a value was taken, 1 when not.
+int apply_calibration(const CalibrationLine& line, Console& console, LineRecord& line_record);
+
+// Both steps in one. Returns 0 when a value was taken, 1 when not (read
+// error or no number).
 int read_calibration(std::FILE* settings_stream, LineBuffer& buffer, Console& console,
                      LineRecord& line_record, bool& abort_flag);
 

@@ -23,7 +23,6 @@ class Flow : public ProgramFlow {
   }
   bool wants_output_file() const override { return options_.opt_read; }
   bool refuses_file_name() const override { return options_.opt_erase; }
-  bool lines_off_after_settings_error() const override { return true; }
   // Every operation but these writes the chip: a new one counts as writing.
   bool may_change_chip() const override {
     return !options_.opt_verify && !options_.opt_read && !options_.opt_timer_test;

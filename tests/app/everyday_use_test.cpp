@@ -361,7 +361,7 @@ TEST(EverydayUse, FileChecksComeBeforeThePort) {
     dir.write("mova.ini", "100\r\n");
     const RunResult r = dir.run(movaf84({"/v", "missing"}, env));
     EXPECT_EQ(r.out, f84_banner + "入力ファイルがオープンできません！\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "movaf84: missing.hex: No such file or directory\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(dir.files(), with({"mova.ini"}));
   }
@@ -382,9 +382,11 @@ struct FifoCase {
 TEST(EverydayUse, FifoInPlaceOfAFileIsRefusedWithoutWaiting) {
   const FifoCase cases[] = {
       {"hex_file", {"/v", "small"}, "small.hex", chip_port,
-       f84_banner + "入力ファイルがオープンできません！\n", "", 2},
+       f84_banner + "入力ファイルがオープンできません！\n",
+       "movaf84: small.hex: 名前付きパイプ（ＦＩＦＯ）です。読めるのは普通のファイルだけです\n", 2},
       {"settings", {"/v", "small"}, "mova.ini", chip_port,
-       f84_banner + "初期化ファイルがオープンできません！\n", "", 2},
+       f84_banner + "初期化ファイルがオープンできません！\n",
+       "movaf84: mova.ini: 名前付きパイプ（ＦＩＦＯ）です。読めるのは普通のファイルだけです\n", 2},
       {"image", {"/v", "small"}, "pipe.img", "sim:chip=pic16f84,image=pipe.img", f84_banner,
        "movaf84: MOVA_PORT=sim:chip=pic16f84,image=pipe.img: the chip image pipe.img is not a "
        "regular file\n",

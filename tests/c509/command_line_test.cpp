@@ -16,6 +16,7 @@ const std::string part_list = "pic12c509, pic12c508";
 struct MessageCase {
   std::vector<std::string> args;
   std::vector<std::string> lines;  // printed after the banner
+  std::string err = "";            // the whole of stderr
 };
 
 // Faults found while parsing: every argument is examined, then the run ends
@@ -33,7 +34,9 @@ TEST(Mova509CommandLine, ParseFaultsPrintEveryMessageAndOpenNothing) {
       {{"/x", "/y", "prog"}, {"無効なオプションが有ります！", "無効なオプションが有ります！"}},
       {{"/"}, {"無効なオプションが有ります！"}},
       {{"a", "b"}, {"ファイル名が複数有ります！"}},
-      {{"a", "abcdefghi.hex"}, {"ファイル名が複数有ります！", "ファイル名に誤りが有ります！"}},
+      {{"a", "abcdefghi.hex"},
+       {"ファイル名が複数有ります！", "ファイル名に誤りが有ります！"},
+       "mova509: abcdefghi.hex: 拡張子の前が８文字より長い名前です。名前は拡張子の前が８文字まで、全体で１３文字までです\n"},
       // One chip per run, by /8 or by /p; /p names a part of the table.
       {{"/8", "/p12c509", "prog"}, {"Ｐオプションが重複しています！"}},
       {{"/p12c508", "/8", "prog"}, {"８オプションが重複しています！"}},
@@ -48,7 +51,7 @@ TEST(Mova509CommandLine, ParseFaultsPrintEveryMessageAndOpenNothing) {
     std::string expected = banner();
     for (const std::string& line : c.lines) expected += line + "\n";
     EXPECT_EQ(result.out, expected) << c.args[0];
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, c.err) << c.args[0];
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(scratch.files(), (std::vector<std::string>{"mova.ini", "prog.hex"}));
   }

@@ -36,7 +36,7 @@ const EnglishCase cases[] = {
      {{{"/e"}, "", 0}, {{"/d"}, "", 0}, {{"/cC40", "cal509"}, "1\n", 0}, {{"/r", "back"}, "", 0}}},
     {"burn_fails", "pic12c509", {"prog509.hex"}, {{{"prog509"}, "1\n", 1, "fail=0x003"}}},
     {"calibration_value", "none", {}, {{{"/c12x", "/c"}, "", 2}, {{"/c1234", "/8", "/8"}, "", 2}}},
-    {"missing_input", "none", {}, {{{"/v", "prog"}, "", 2}}},
+    {"missing_input", "none", {}, {{{"/v", "prog"}, "", 2, "", "mova509: prog.hex: No such file or directory\n"}}},
     {"hex_cut",
      "none",
      {},

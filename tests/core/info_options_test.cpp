@@ -23,6 +23,7 @@ struct InfoCase {
   std::vector<std::string> args;
   std::string out;
   int status;
+  std::string err = "";  // the whole of stderr
 };
 
 RunSpec spec_for(Program program, const std::vector<std::string>& args) {
@@ -45,13 +46,14 @@ TEST(InfoOptions, HelpAndVersionAloneNeedNeitherPortNorSettings) {
       {"f84_help_and_name", Program::movaf84, {"--help", "prog"},
        f84_banner + "ファイル名が複数有ります！\n", 2},
       {"c509_version_and_option", Program::mova509, {"/v", "--version"},
-       c509_banner + "ファイル名に誤りが有ります！\n", 2},
+       c509_banner + "ファイル名に誤りが有ります！\n", 2,
+       "mova509: --version: 拡張子の前が８文字より長い名前です。名前は拡張子の前が８文字まで、全体で１３文字までです\n"},
   };
   for (const InfoCase& c : cases) {
     Scratch dir;
     const RunResult r = dir.run(spec_for(c.program, c.args));
     EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_TRUE(dir.files().empty()) << c.name;
   }

@@ -32,7 +32,6 @@ class WritingFlow : public ProgramFlow {
   bool needs_input_file() const override { return false; }
   bool wants_output_file() const override { return true; }
   bool refuses_file_name() const override { return false; }
-  bool lines_off_after_settings_error() const override { return true; }
   bool may_change_chip() const override { return false; }
 
   int run_operation(Session& session) override {

@@ -40,6 +40,7 @@ TEST(F84CommandLine, UsageScreenForNoneOrTooManyArguments) {
 struct ParseCase {
   std::vector<std::string> args;
   std::string messages;
+  std::string err = "";  // the whole of stderr: why a file name was refused
 };
 
 // Every parse fault is reported, and the run ends after the last argument
@@ -57,11 +58,13 @@ TEST(F84CommandLine, ParseFaultsAreAllReported) {
       {{"/v", "/e", "p"}, "ｅオプションが重複しています！\n"},
       {{"/E", "/e"}, "ｅオプションが重複しています！\n"},
       {{"a", "b"}, "ファイル名が複数有ります！\n"},
-      {{"abcdefghi"}, "ファイル名に誤りが有ります！\n"},
-      {{"abcdefghi.hex"}, "ファイル名に誤りが有ります！\n"},
-      {{"sub/prog.hex"}, "ファイル名に誤りが有ります！\n"},
-      {{"../prog"}, "ファイル名に誤りが有ります！\n"},
-      {{"a", "abcdefghi"}, "ファイル名が複数有ります！\nファイル名に誤りが有ります！\n"},
+      {{"abcdefghi"}, "ファイル名に誤りが有ります！\n", "movaf84: abcdefghi: 拡張子の前が８文字より長い名前です。名前は拡張子の前が８文字まで、全体で１３文字までです\n"},
+      {{"abcdefghi.hex"}, "ファイル名に誤りが有ります！\n", "movaf84: abcdefghi.hex: 拡張子の前が８文字より長い名前です。名前は拡張子の前が８文字まで、全体で１３文字までです\n"},
+      {{"sub/prog.hex"}, "ファイル名に誤りが有ります！\n", "movaf84: sub/prog.hex: ディレクトリを含む名前です。今のディレクトリのファイルの名前だけを書いてください\n"},
+      {{"../prog"}, "ファイル名に誤りが有ります！\n", "movaf84: ../prog: ディレクトリを含む名前です。今のディレクトリのファイルの名前だけを書いてください\n"},
+      {{"a", "abcdefghi"},
+       "ファイル名が複数有ります！\nファイル名に誤りが有ります！\n",
+       "movaf84: abcdefghi: 拡張子の前が８文字より長い名前です。名前は拡張子の前が８文字まで、全体で１３文字までです\n"},
       {{"/q", "a", "b"}, "無効なオプションが有ります！\nファイル名が複数有ります！\n"},
   };
   for (const ParseCase& c : cases) {
@@ -69,7 +72,7 @@ TEST(F84CommandLine, ParseFaultsAreAllReported) {
     dir.write("mova.ini", "100\r\n");
     const RunResult r = dir.run(movaf84(c.args));
     EXPECT_EQ(r.out, f84_banner + c.messages) << c.args[0];
-    EXPECT_EQ(r.err, "") << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.args[0];
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(dir.files(), std::vector<std::string>{"mova.ini"});
   }

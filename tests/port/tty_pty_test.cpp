@@ -275,7 +275,7 @@ TEST(TtyOnPty, FileErrorLeavesThePortUntouched) {
   const test::RunResult r =
       dir.run(test::movaf84({"/v", "missing"}, {{"MOVA_PORT", "tty:" + pty.path()}}));
   EXPECT_EQ(r.out, test::f84_banner + "入力ファイルがオープンできません！\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "movaf84: missing.hex: No such file or directory\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(same_settings(pty.settings(), before));
   EXPECT_FALSE(pty.exclusive());
