@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "c509/chip_table.h"
 #include "f84/chip_table.h"
 #include "sim/chip_models.h"
+#include "tests/app/model_runs.h"
 #include "tests/support/blackbox.h"
 #include "tests/vport/vport_blackbox.h"
 
@@ -172,18 +174,38 @@ TEST_P(DocumentNames, EveryModel) {
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentNames, ::testing::ValuesIn(documents),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Each program's usage screen tells how to choose each of its chips that
+// the default does not: the row's own option.
+TEST(ModelNames, TheUsageScreensTellEveryChipsOption) {
+  for (const ModelRun& model : model_runs()) {
+    if (model.program == nullptr || model.choosing.empty()) continue;
+    SCOPED_TRACE(model.name);
+    Scratch dir;
+    const RunResult r = dir.run(model.program({"--help"}, {}, ""));
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& argument : model.choosing) {
+      EXPECT_NE(r.out.find(argument), std::string::npos) << argument << " not in\n" << r.out;
+    }
+  }
+}
+
 // The decoder keeps a table of its own (Python cannot read ours): its keys,
-// which are also its chip option's values, are exactly the simulator's models.
+// which are also its chip option's values, are exactly the simulator's
+// models, each decoded as the family the simulator models it in.
 TEST(ModelNames, TheSigrokDecodersChipsAreTheSimulatorsModels) {
+  std::map<std::string, std::string> families;
+  for (const sim::Pic14Model& model : sim::pic14_model_rows())
+    families[std::string(model.name)] = "14";
+  for (const sim::Pic12Model& model : sim::pic12_model_rows())
+    families[std::string(model.name)] = "12";
   const std::string decoder = source("sigrok/pic_icsp/pd.py");
   const std::string table = part_of(decoder, "CHIPS = {", "}");
-  static const std::regex key("\n +'([a-z0-9]+)': *\\{");
-  std::set<std::string> chips;
-  for (std::sregex_iterator it(table.begin(), table.end(), key), end; it != end; ++it) {
-    chips.insert((*it)[1]);
+  static const std::regex row("\n +'([a-z0-9]+)': *\\{'family': *([0-9]+)");
+  std::map<std::string, std::string> chips;
+  for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it) {
+    chips[(*it)[1]] = (*it)[2];
   }
-  const std::set<std::string> models = simulator_models();
-  EXPECT_EQ(joined({chips.begin(), chips.end()}), joined({models.begin(), models.end()}));
+  EXPECT_EQ(chips, families);
   EXPECT_NE(decoder.find("'values': tuple(CHIPS.keys())"), std::string::npos)
       << "the chip option offers the table's chips";
 }
