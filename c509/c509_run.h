@@ -1,6 +1,9 @@
 // What mova509's chip operations share during one run.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "c509/memory_map.h"
 #include "c509/run_options.h"
 #include "core/hex_image.h"
@@ -18,6 +21,9 @@ struct C509Run {
   const ChipRow& chip;
   DeviceLimits limits = limits_of(chip);
   ProgramImage image;
+  // A flash part's factory calibration, as the socket check found it before
+  // anything was erased.
+  std::optional<std::uint16_t> factory_calibration;
 };
 
 // The operations; each returns 0 when it completed and 1 when it stopped
@@ -26,5 +32,6 @@ int program_and_verify(C509Run& run);
 int read_out(C509Run& run);
 int blank_check(C509Run& run);
 int show_calibration(C509Run& run);
+int erase_chip(C509Run& run);
 
 }  // namespace mova::c509

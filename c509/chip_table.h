@@ -139,7 +139,22 @@ inline constexpr ChipRow pic12c508_row = [] {
   return row;
 }();
 
-inline constexpr const ChipRow* chip_rows[] = {&pic12c509_row, &pic12c508_row};
+// PIC12F509: flash. Each word is written once, 2 ms from Begin to End
+// Programming, then 0.1 ms before the next command; a write run and /b
+// erase the chip first (10 ms) with the counter in the ID region, and put
+// the calibration word and its backup back.
+inline constexpr ChipRow pic12f509_row = [] {
+  ChipRow row = pic12c509_row;
+  row.name = "pic12f509";
+  row.display_name = "PIC12F509";
+  row.choosing_option = "/p12f509";
+  row.commands = pic12f5xx_commands;
+  row.cycle = {.tries = 1, .word_units = 20, .config_units = 20, .after_end_units = 1};
+  row.erase = BulkErase{.counter_at = 1024, .wait_units = 100, .calibration_backup = 1028};
+  return row;
+}();
+
+inline constexpr const ChipRow* chip_rows[] = {&pic12c509_row, &pic12c508_row, &pic12f509_row};
 
 // The row the options choose: /p's part, /8's, or the first.
 const ChipRow& chip_row(const RunOptions& options);

@@ -1,6 +1,7 @@
 #include "c509/flow.h"
 
 #include <memory>
+#include <string>
 
 #include "c509/c509_run.h"
 #include "c509/chip_table.h"
@@ -11,6 +12,22 @@ namespace mova::c509 {
 std::string_view Flow::banner_title() const {
   return tr("ＰＩＣ１２Ｃ５０９ シリアルポートライター　  Ｖｒ０．０２");
 }
+
+namespace {
+
+// The parts /p takes, under its line of the usage screen, without the
+// "pic" every name begins with.
+std::string part_names_line() {
+  std::string line(19, ' ');
+  for (const ChipRow* row : chip_rows) {
+    line += row->name.substr(3);
+    line += ' ';
+  }
+  line.pop_back();
+  return line;
+}
+
+}  // namespace
 
 void Flow::print_usage(Console& console) const {
   static constexpr std::string_view lines[] = {
@@ -23,14 +40,19 @@ void Flow::print_usage(Console& console) const {
       tr_noop("  /v filename      ヴェリファイチェック"),
       tr_noop("  /r filename      プログラム読みだし"),
       tr_noop("  /e               イレーズチェック"),
+      tr_noop("  /b               一括消去（フラッシュ品）"),
       tr_noop("  /8               Ｃ５０８モード"),
+      tr_noop("  /p品名           品種選択（品名は下のどれか）"),
       tr_noop("  /d               校正確認表示"),
       tr_noop("  /cXXX filename   校正値付き書き込み（１６進数）"),
       tr_noop("（デホルトの入力ファイル名は [XXXXXXXX.hex] です）"),
       tr_noop("（！ファイルは カレントディレクトリ 内のみです！）"),
       "--------------------------------------------------",
   };
-  for (std::string_view line : lines) console.put_line(tr(line));
+  for (std::string_view line : lines) {
+    console.put_line(tr(line));
+    if (line.starts_with("  /p")) console.put_line(part_names_line());
+  }
 }
 
 std::span<const ErasedRead> Flow::erased_reads() const {
@@ -46,6 +68,7 @@ int Flow::run_operation(Session& session) {
   if (options_.opt_read) return read_out(*run);
   if (options_.opt_blank_check) return blank_check(*run);
   if (options_.opt_show_cal) return show_calibration(*run);
+  if (options_.opt_erase) return erase_chip(*run);
   return program_and_verify(*run);
 }
 

@@ -20,11 +20,11 @@ class Flow : public ProgramFlow {
   bool timer_test_requested() const override { return options_.opt_timer_test; }
   bool needs_input_file() const override {
     return !options_.opt_blank_check && !options_.opt_read && !options_.opt_show_cal &&
-           !options_.opt_timer_test;
+           !options_.opt_erase && !options_.opt_timer_test;
   }
   bool wants_output_file() const override { return options_.opt_read; }
   bool refuses_file_name() const override {
-    return options_.opt_show_cal || options_.opt_blank_check;
+    return options_.opt_show_cal || options_.opt_blank_check || options_.opt_erase;
   }
   // Every operation but these writes the chip: a new one counts as writing.
   bool may_change_chip() const override {
@@ -37,8 +37,8 @@ class Flow : public ProgramFlow {
   // same.
   std::span<const ErasedRead> erased_reads() const override;
   // The calibration display reads one word, which the socket check has
-  // spoken for already.
-  bool tells_all_erased() const override { return !options_.opt_show_cal; }
+  // spoken for already; the erase reads only the calibration words.
+  bool tells_all_erased() const override { return !options_.opt_show_cal && !options_.opt_erase; }
 
   const RunOptions& options() const { return options_; }
 

@@ -10,6 +10,7 @@
 #include "c509/calibration_word.h"
 #include "c509/config_dialog.h"
 #include "c509/config_word.h"
+#include "c509/flash_calibration.h"
 #include "c509/program_word.h"
 #include "c509/socket_check.h"
 #include "core/chip_report.h"
@@ -193,6 +194,18 @@ int verify_stage(C509Run& run, bool code_protected) {
   return run_stage(run, passes, verify_texts, program_last);
 }
 
+// A flash part is erased whole before it is written (a write only clears
+// bits), the ID words and protection with it; the factory calibration goes
+// back at once, at the reset vector unless the image writes that word itself.
+bool erase_before_writing(C509Run& run) {
+  const std::uint16_t value = run.factory_calibration.value_or(run.options.cal_value);
+  run.session.console.format(tr("一括消去（ＯＳＣ校正値 [ %03xH ] は書き戻します）\n"),
+                             static_cast<unsigned>(value));
+  erase_flash(run);
+  const bool image_writes_it = run.image.program_cells[run.chip.calibration_address] != 0xFFFF;
+  return restore_calibration(run, value, !image_writes_it);
+}
+
 }  // namespace
 
 int program_and_verify(C509Run& run) {
@@ -209,6 +222,7 @@ int program_and_verify(C509Run& run) {
   }
   if (writing) {
     if (!confirm_write(console)) return 1;
+    if (run.chip.erase && !erase_before_writing(run)) return 1;
     if (write_stage(run) != 0) return 1;
   }
   const bool code_protected = writing && image.has_program && image.has_config_word &&

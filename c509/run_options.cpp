@@ -41,9 +41,10 @@ constexpr auto part_names = part_names_of(chip_rows);
 }  // namespace
 
 bool take_option(std::string_view argument, RunOptions& options, Console& console) {
-  // /c, /d, /e, /r and /v each choose the run's one operation.
+  // /b, /c, /d, /e, /r and /v each choose the run's one operation.
   const bool operation_set = options.opt_cal_value || options.opt_show_cal ||
-                             options.opt_blank_check || options.opt_read || options.opt_verify;
+                             options.opt_blank_check || options.opt_read || options.opt_verify ||
+                             options.opt_erase;
   const char letter = option_letter(argument);
   if (letter == part_option_letter) {
     // One chip per run, by /8 or by /p.
@@ -53,6 +54,7 @@ bool take_option(std::string_view argument, RunOptions& options, Console& consol
   const OptionRule rules[] = {
       {'8', &options.opt_c508, options.opt_c508 || options.part.has_value(),
        tr_noop("８オプションが重複しています！")},
+      {'b', &options.opt_erase, operation_set, tr_noop("Ｂオプションが重複しています！")},
       {'c', &options.opt_cal_value, operation_set, tr_noop("Ｃオプションが重複しています！")},
       {'d', &options.opt_show_cal, operation_set, tr_noop("Ｄオプションが重複しています！")},
       {'e', &options.opt_blank_check, operation_set, tr_noop("ｅオプションが重複しています！")},

@@ -20,6 +20,7 @@ struct RunOptions : FileArgument {
   bool opt_read = false;         // /r
   bool opt_verify = false;       // /v
   bool opt_timer_test = false;   // /t
+  bool opt_erase = false;        // /b: a flash part erased whole
   // /p<part>: the chip_rows index of the part named.
   std::optional<std::size_t> part = std::nullopt;
 };

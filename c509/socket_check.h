@@ -17,11 +17,16 @@ namespace mova::c509 {
 enum class SocketUse {
   read_only,  // verify, read-out, blank check, calibration display: told only
   burn,       // stops before the write prompt unless /c gives the calibration
+  erase,      // a flash part's /b: told only, nothing is left to lose
 };
 
 // Reads the calibration word, says on stderr when it reads erased, and
 // switches the lines off again (a prompt may follow). Returns false when the
 // run must stop: a burn without /c onto such a chip.
+//
+// A flash part's erase takes the word, so there the backup is read too and
+// the factory value kept in the run; a burn with neither word holding a
+// MOVLW stops unless /c gives the value.
 bool check_socket(C509Run& run, SocketUse use);
 
 }  // namespace mova::c509

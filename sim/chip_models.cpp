@@ -20,7 +20,6 @@ constexpr Pic14Model pic14_models[] = {
     {"pic16f84a",  1024,    64,      8'000,  4'000,      pic16f84a_device_id, 0x3FF0},
     {"pic16c84",   1024,    64,     10'000,  0,          std::nullopt,        0x0010},
 };
-
 // clang-format on
 
 // The one-time-programmable 12C508/509: 100 us pulses count, the
@@ -53,8 +52,30 @@ constexpr Pic12Model pic12c508_model = [] {
   return model;
 }();
 
-constexpr Pic12Model pic12_models[] = {pic12c508_model, pic12c509_model};
-
+// The flash 12F508/509: a 2 ms write from Begin to End, 100 us before the
+// next command, Bulk Erase (10 ms) by the counter's place; the calibration
+// word has a backup after the ID words; codes are matched on bits 3-0;
+// configuration bits 11-5 read 1; the first clock comes 5 us after Vpp.
+constexpr Pic12Model pic12f509_model{
+    .name = "pic12f509",
+    .program_words = 1024,
+    .protected_from = 0x040,
+    .protected_to = 1023,  // the calibration word stays readable (inferred)
+    .config_counter = 0x7FF,
+    .counter_span = 0x800,  // from the word before the configuration word on to 0 (inferred)
+    .id_region_words = 5,
+    .calibration_backup = true,
+    .command_bits = 0x0F,
+    .commands = pic12f5xx_commands,
+    .hold_us = 5,
+    .write = Pic12Write::flash_timed,
+    .write_us = 2'000,  // a shorter write is incomplete (inferred)
+    .config_write_us = 2'000,
+    .busy_after_end_us = 100,
+    .erase = Pic12EraseScope{.erase_us = 10'000},
+    .config_unimplemented_bits = 0xFE0,
+};
+constexpr Pic12Model pic12_models[] = {pic12c508_model, pic12c509_model, pic12f509_model};
 
 constexpr std::uint16_t default_osccal = 0xC40;
 

@@ -1,6 +1,6 @@
 ##
 ## Protocol decoder for the serial programming interface of the PIC16F84,
-## PIC16F84A, PIC16C84 and PIC12C508/509, part of mova.
+## PIC16F84A, PIC16C84, PIC12C508/509 and PIC12F508/509, part of mova.
 ##
 ## The protocol facts (commands, frames, timings) come from Microchip's
 ## published programming documents for the PIC16F8X and PIC12C5XX parts.
@@ -10,13 +10,15 @@ import sigrokdecode as srd
 
 # One row per chip model. 'cycle_us' is the internally timed erase/program
 # cycle that command 8 starts on the 14-bit parts; 'hold_us' the least time
-# from the rise of Vpp to the first clock edge.
+# from the rise of Vpp to the first clock edge; 'bulk_erase' marks the
+# 12-bit flash parts, which have command 9.
 CHIPS = {
     'pic16f84':  {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False},
     'pic16f84a': {'family': 14, 'hold_us': 5, 'cycle_us': 8000,  'program_only': True},
     'pic16c84':  {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False},
     'pic12c508': {'family': 12, 'hold_us': 2},
     'pic12c509': {'family': 12, 'hold_us': 2},
+    'pic12f509': {'family': 12, 'hold_us': 5, 'bulk_erase': True},
 }
 
 # The 14-bit parts' code-protect disable sequence waits at least 10 ms after
@@ -169,7 +171,9 @@ class Decoder(srd.Decoder):
             if not self.chip['program_only']:
                 del self.commands[0x18]
         else:
-            self.commands = COMMANDS_12
+            self.commands = dict(COMMANDS_12)
+            if self.chip.get('bulk_erase'):
+                self.commands[0x09] = ('Bulk Erase Program Memory', 'BEPgm', None, None)
 
     # Annotations and the word list.
 

@@ -7,6 +7,7 @@
 
 #include "core/frames.h"
 #include "core/run_stop.h"
+#include "sim/chip_models.h"
 #include "tests/app/backend_bench.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/case_name.h"
@@ -47,8 +48,19 @@ TEST_P(SimKeys, AreCheckedBeforeAnyLineIsTouched) {
   }
 }
 
-const std::string chip_list =
-    ": chip= takes one of: pic16f84, pic16f84a, pic16c84, pic12c508, pic12c509, none";
+// The models as the simulator's table lists them.
+const std::string chip_list = ": chip= takes one of: " + sim::chip_model_list() + ", none";
+std::string twelve_bit_models() {
+  std::string list;
+  for (const sim::Pic12Model& model : sim::pic12_model_rows()) {
+    list += (list.empty() ? "" : ", ") + std::string(model.name);
+  }
+  return list;
+}
+const std::string osccal_refused =
+    ": osccal= is for the 12-bit models (" + twelve_bit_models() + "), not the pic16f84";
+const std::string pulses_refused =
+    ": pulses= is for the 12-bit models (" + twelve_bit_models() + "), not the pic16c84";
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, SimKeys,
@@ -73,10 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"chip=pic16f84,realtime=", ": realtime is a flag and takes no value"},
         KeyCase{"chip=pic16f84,image", ": image= takes the name of the file that keeps the chip"},
         KeyCase{"chip=pic16f84,image=", ": image= takes the name of the file that keeps the chip"},
-        KeyCase{"chip=pic16f84,osccal=0xC40",
-                ": osccal= is for the 12-bit models (pic12c508, pic12c509), not the pic16f84"},
-        KeyCase{"chip=pic16c84,pulses=2",
-                ": pulses= is for the 12-bit models (pic12c508, pic12c509), not the pic16c84"},
+        KeyCase{"chip=pic16f84,osccal=0xC40", osccal_refused.c_str()},
+        KeyCase{"chip=pic16c84,pulses=2", pulses_refused.c_str()},
         KeyCase{"chip=pic12c509,osccal=C40",
                 ": osccal= takes a 12-bit word written 0xNNN, as osccal=0xC40"},
         KeyCase{"chip=pic12c509,osccal=0x1000",

@@ -5,13 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "c509/chip_table.h"
 #include "tests/c509/c509_blackbox.h"
 
 namespace mova::test::c509 {
 namespace {
 
-// The parts /p takes, as its refusal lists them.
-const std::string part_list = "pic12c509, pic12c508";
+// The parts /p takes, as its refusal lists them: every row's name.
+const std::string part_list = [] {
+  std::string list;
+  for (const mova::c509::ChipRow* row : mova::c509::chip_rows) {
+    list += (list.empty() ? "" : ", ") + std::string(row->name);
+  }
+  return list;
+}();
 
 struct MessageCase {
   std::vector<std::string> args;

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--chip=pic16f628", "true"},
                     2,
                     "mova-vport: chip= takes one of: pic16f84, pic16f84a, pic16c84, pic12c508, "
-                    "pic12c509, none\n"},
+                    "pic12c509, pic12f509, none\n"},
         RefusalCase{"pulses_zero",
                     {"--chip=pic12c509", "--pulses=0", "true"},
                     2,
@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"osccal_on_a_14_bit_chip",
                     {"--chip=pic16f84", "--osccal=0xC40", "true"},
                     2,
-                    "mova-vport: osccal= is for the 12-bit models (pic12c508, pic12c509), not "
-                    "the pic16f84\n"},
+                    "mova-vport: osccal= is for the 12-bit models (pic12c508, pic12c509, "
+                    "pic12f509), not the pic16f84\n"},
         RefusalCase{"command_not_found",
                     {"--", "/nonexistent/program"},
                     127,
