@@ -15,16 +15,14 @@ std::string_view Flow::banner_title() const {
 
 namespace {
 
-// The parts /p takes, under its line of the usage screen, without the
-// "pic" every name begins with.
-std::string part_names_line() {
-  std::string line(19, ' ');
+// The parts only /p chooses, one line each, under /8's line.
+void print_part_lines(Console& console) {
   for (const ChipRow* row : chip_rows) {
-    line += row->name.substr(3);
-    line += ' ';
+    if (!row->choosing_option.starts_with("/p")) continue;
+    std::string line = "  " + std::string(row->choosing_option);
+    line.resize(19, ' ');
+    console.put_line(line + std::string(row->display_name));
   }
-  line.pop_back();
-  return line;
 }
 
 }  // namespace
@@ -42,7 +40,6 @@ void Flow::print_usage(Console& console) const {
       tr_noop("  /e               イレーズチェック"),
       tr_noop("  /b               一括消去（フラッシュ品）"),
       tr_noop("  /8               Ｃ５０８モード"),
-      tr_noop("  /p品名           品種選択（品名は下のどれか）"),
       tr_noop("  /d               校正確認表示"),
       tr_noop("  /cXXX filename   校正値付き書き込み（１６進数）"),
       tr_noop("（デホルトの入力ファイル名は [XXXXXXXX.hex] です）"),
@@ -51,7 +48,7 @@ void Flow::print_usage(Console& console) const {
   };
   for (std::string_view line : lines) {
     console.put_line(tr(line));
-    if (line.starts_with("  /p")) console.put_line(part_names_line());
+    if (line.starts_with("  /8")) print_part_lines(console);
   }
 }
 
