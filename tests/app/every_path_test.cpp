@@ -127,7 +127,7 @@ TEST_P(EveryPath, SameRunsAsOnTheSimulatorsOwnBackend) {
   for (const vport::VportDir* dir : {&on_sim, &on_path})
     dir->write("full.hex", hex_file(model, image));
 
-  for (const vport::ChipStep& step : vport::full_chip_steps()) {
+  for (const vport::ChipStep& step : model.steps) {
     SCOPED_TRACE(step.args.front());
     const RunSpec sim_spec = step_run(model, step.args, step.input);
     const RunResult sim = on_sim.run(sim_spec);
@@ -137,9 +137,8 @@ TEST_P(EveryPath, SameRunsAsOnTheSimulatorsOwnBackend) {
     EXPECT_EQ(sim.err, "");
     path.expect_err(other.err);
     EXPECT_TRUE(on_path.read("chip.hex") == on_sim.read("chip.hex")) << "the chip images differ";
-    if (step.args.front() != "/e") {
-      EXPECT_EQ(sim.status, 0);
-    }
+    const bool last = &step == &model.steps.back();
+    EXPECT_EQ(sim.status == 0, !last || model.last_step_passes) << "status " << sim.status;
   }
   EXPECT_TRUE(on_path.read("back.hex") == on_sim.read("back.hex")) << "the read-outs differ";
   // What was read out is what was written, cell by cell.

@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, DocumentNames, ::testing::ValuesIn(documents
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Each program's usage screen tells how to choose each of its chips that
-// the default does not: the row's own option.
+// the default does not: the row's own option, or for a part chosen by /p
+// its part name in the list of the option's parts.
 TEST(ModelNames, TheUsageScreensTellEveryChipsOption) {
   for (const ModelRun& model : model_runs()) {
     if (model.program == nullptr || model.choosing.empty()) continue;
@@ -184,7 +185,11 @@ TEST(ModelNames, TheUsageScreensTellEveryChipsOption) {
     const RunResult r = dir.run(model.program({"--help"}, {}, ""));
     EXPECT_EQ(r.status, 0) << r.err;
     for (const std::string& argument : model.choosing) {
-      EXPECT_NE(r.out.find(argument), std::string::npos) << argument << " not in\n" << r.out;
+      const bool by_part = argument.starts_with("/p") &&
+                           missing({argument.substr(2)}, r.out).empty() &&
+                           r.out.find("/p") != std::string::npos;
+      EXPECT_TRUE(r.out.find(argument) != std::string::npos || by_part) << argument << " not in\n"
+                                                                        << r.out;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "f84/chip_table.h"
 #include "sim/chip_models.h"
 #include "tests/support/blackbox.h"
+#include "tests/vport/vport_blackbox.h"
 
 namespace mova::test {
 
@@ -25,6 +26,12 @@ struct ModelRun {
   std::vector<std::string> choosing;  // the arguments that choose the row
   int config_word_address = 0;
   std::vector<int> area_bases;  // where the row's HEX areas begin
+  // The runs of a whole-chip scenario on this model: the full image written,
+  // verified and read out, then the chip erased (and blank-checked).
+  std::vector<vport::ChipStep> steps = vport::full_chip_steps();
+  // Whether the last run ends with status 0: an erase, or the blank check of
+  // an erased chip; the blank check of a programmed OTP chip does not.
+  bool last_step_passes = true;
 };
 
 // A model run from the row of the model's name in one program's table.
@@ -50,7 +57,14 @@ inline std::vector<ModelRun> model_runs() {
       if (row->name == name) run = model_run(*row, movaf84);
     }
     for (const mova::c509::ChipRow* row : mova::c509::chip_rows) {
-      if (row->name == name) run = model_run(*row, mova509);
+      if (row->name != name) continue;
+      run = model_run(*row, mova509);
+      // A flash part is erased with /b before its blank check.
+      if (row->erase) {
+        run->steps.insert(run->steps.end() - 1, {{"/b"}, "1\n"});
+      } else {
+        run->last_step_passes = false;
+      }
     }
     if (!run) run = ModelRun{.name = std::string(name), .choosing = {}, .area_bases = {}};
     runs.push_back(*run);
