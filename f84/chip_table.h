@@ -233,7 +233,87 @@ inline constexpr ChipRow pic16c84_row = [] {
   return row;
 }();
 
-inline constexpr const ChipRow* chip_rows[] = {&pic16f84_row, &pic16f84a_row, &pic16c84_row};
+// The configuration word fields of the PIC16F62xA: FOSC2:0 in bits 4, 1-0,
+// WDTE in bit 2, PWRTE in bit 3 (0 = on), MCLRE in bit 5, BOREN in bit 6,
+// LVP in bit 7, CPD in bit 8 and CP in bit 13 (0 = protected); bits 12-9
+// unused. The dialog leaves MCLRE on (RA5 stays the reset pin, as on a
+// 16F84) and LVP off (RB4 stays an I/O pin, and a floating PGM pin cannot
+// send the chip into programming).
+inline constexpr ConfigChoice eight_oscillators[] = {
+    {0x00, "      [ LP_OSC ]"},     {0x01, "      [ XT_OSC ]"},
+    {0x02, "      [ HS_OSC ]"},     {0x03, "      [ EC_OSC ]"},
+    {0x10, "      [ INTOSC_OSC ]"}, {0x11, "      [ INTOSC_CLKOUT ]"},
+    {0x12, "      [ RC_OSC ]"},     {0x13, "      [ RC_CLKOUT ]"}};
+inline constexpr ConfigChoice f62xa_code_protect_choices[] = {{0, "      [ Code Protected ]"},
+                                                              {0x2000, "      [ Code Protect off ]"}};
+inline constexpr ConfigChoice data_protect_choices[] = {{0, "      [ Data Protected ]"},
+                                                        {0x0100, "      [ Data Protect off ]"}};
+inline constexpr ConfigChoice boren_choices[] = {{0, "      [ BOR Disabled ]"},
+                                                 {0x0040, "      [ BOR Enabled ]"}};
+inline constexpr ConfigChoice mclre_choices[] = {{0, "      [ MCLR Disabled ]"},
+                                                 {0x0020, "      [ MCLR Enabled ]"}};
+inline constexpr ConfigChoice lvp_choices[] = {{0, "      [ LVP Disabled ]"},
+                                               {0x0080, "      [ LVP Enabled ]"}};
+inline constexpr ConfigField pic16f62xa_config_fields[] = {
+    {.mask = 0x0013,
+     .question = tr_noop("　１．オシレター設定　( LP = 0, XT = 1, HS = 2, EC = 3, INTOSC = 4, "
+                         "INTOSC+CLKOUT = 5, RC = 6, RC+CLKOUT = 7 ) -- "),
+     .choices = eight_oscillators},
+    pwrte_low_field,
+    wdte_field,
+    {.mask = 0x2000, .question = code_protect_question, .choices = f62xa_code_protect_choices},
+    {.mask = 0x0100,
+     .question = tr_noop("　５．データＥＥＰＲＯＭプロテクト設定( protected = 0, protection off = 1 ) -- "),
+     .choices = data_protect_choices},
+    {.mask = 0x0040,
+     .question = tr_noop("　６．ブラウンアウトリセット設定( Disabled = 0, Enabled = 1 ) -- "),
+     .choices = boren_choices},
+    {.mask = 0x0020, .question = "", .choices = mclre_choices, .preset = 0x0020},
+    {.mask = 0x0080, .question = "", .choices = lvp_choices, .preset = 0},
+};
+
+// PIC16F628A: 2K words, 128 EEPROM bytes. Code 8 programs without erasing,
+// so the chip is bulk-erased first; waits of at least Tprog (4 ms) for
+// program and configuration words, Tdprog (6 ms) for EEPROM bytes and Tera
+// (6 ms) for each erase.
+inline constexpr ChipRow pic16f628a_row{
+    .name = "pic16f628a",
+    .display_name = "PIC16F628A",
+    .choosing_option = "/p16f628a",
+    .areas = {program_memory(0x7FF), id_and_config, data_eeprom(0x217F)},
+    .config_word_address = 0x2007,
+    .device_id_address = 0x2006,
+    .commands = pic16f62xa_commands,
+    .program_write = {.cycle = ProgramCycle::program_only, .wait_units = 50},
+    .data_write = {.cycle = ProgramCycle::program_only, .wait_units = 70},
+    .config_write = {.cycle = ProgramCycle::program_only, .wait_units = 50},
+    .erase = {.program = ProgramErase::bulk_erase,
+              .data = DataErase::bulk_erase,
+              .wait_units = 70},
+    .config_fields = pic16f62xa_config_fields,
+    .config_unused_bits = 0x1E00,
+    .config_word_written = {0xE1FF, 0x21FF},
+    .config_word_verified = {0x21FF, 0x21FF},
+    .config_word_bits = 0x3FFF,
+    .program_protect_bits = 0x2000,
+    .data_protect_bits = 0x0100,
+    .device_id = DeviceId{.value = 0x1060, .revision_bits = 0x001F},
+};
+
+// PIC16F648A: 4K words, 256 EEPROM bytes.
+inline constexpr ChipRow pic16f648a_row = [] {
+  ChipRow row = pic16f628a_row;
+  row.name = "pic16f648a";
+  row.display_name = "PIC16F648A";
+  row.choosing_option = "/p16f648a";
+  row.areas[0] = program_memory(0xFFF);
+  row.areas[2] = data_eeprom(0x21FF);
+  row.device_id = DeviceId{.value = 0x1100, .revision_bits = 0x001F};
+  return row;
+}();
+
+inline constexpr const ChipRow* chip_rows[] = {&pic16f84_row,   &pic16f84a_row,  &pic16c84_row,
+                                               &pic16f628a_row, &pic16f648a_row};
 
 inline const ChipRow& chip_row(const RunOptions& options) {
   if (options.part) return *chip_rows[*options.part];

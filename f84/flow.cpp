@@ -1,6 +1,7 @@
 #include "f84/flow.h"
 
 #include <memory>
+#include <string>
 
 #include "core/messages.h"
 #include "f84/chip_table.h"
@@ -13,7 +14,7 @@ std::string_view Flow::banner_title() const {
 }
 
 void Flow::print_usage(Console& console) const {
-  static constexpr std::string_view lines[] = {
+  static constexpr std::string_view head[] = {
       // TRANSLATORS: the usage screen's lines; the descriptions of the
       // options begin in one column, and fit within the 50-column rules.
       tr_noop("\n ******* 使用法 ******* \n"),
@@ -25,11 +26,20 @@ void Flow::print_usage(Console& console) const {
       tr_noop("  /e           チップイレーズ"),
       tr_noop("  /a\t     Ｆ８４Ａ モード"),
       tr_noop("  /c\t     Ｃ８４   モード"),
+  };
+  static constexpr std::string_view tail[] = {
       tr_noop("（デホルトの入力ファイル名は [XXXXXXXX.hex] です）"),
       tr_noop("（！ファイルは カレントディレクトリ 内のみです！）"),
       "--------------------------------------------------",
   };
-  for (std::string_view line : lines) console.put_line(tr(line));
+  for (std::string_view line : head) console.put_line(tr(line));
+  // The parts that /p alone chooses, one line each.
+  for (const ChipRow* row : chip_rows) {
+    if (row == chip_rows[0] || row->option != nullptr) continue;
+    console.format(tr("  %-12s %s モード\n"), std::string(row->choosing_option).c_str(),
+                   std::string(row->display_name).c_str());
+  }
+  for (std::string_view line : tail) console.put_line(tr(line));
 }
 
 std::span<const ErasedRead> Flow::erased_reads() const {

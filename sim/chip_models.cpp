@@ -10,17 +10,82 @@ namespace mova::sim {
 
 namespace {
 
-// The 16F84A reports its device ID 0x0560 with a 5-bit revision.
-constexpr std::uint16_t pic16f84a_device_id = 0x0560 | 0x02;
-
-// clang-format off
-constexpr Pic14Model pic14_models[] = {
-    // name        program  EEPROM  cycle 8  cycle 0x18  device ID            protection bits
-    {"pic16f84",   1024,    64,     10'000,  0,          std::nullopt,        0x3FF0},
-    {"pic16f84a",  1024,    64,      8'000,  4'000,      pic16f84a_device_id, 0x3FF0},
-    {"pic16c84",   1024,    64,     10'000,  0,          std::nullopt,        0x0010},
+// The PIC16F84: Begin Erase/Programming Cycle in 10 ms; Bulk Erase Program
+// and Data Memory act at once on their own area; no device ID.
+constexpr Pic14Model pic16f84_model{
+    .name = "pic16f84",
+    .program_words = 1024,
+    .data_bytes = 64,
+    .commands = pic16f84_commands,
+    .user_space_wraps = false,
+    .erase_program_us = 10'000,
+    .program_only_us = std::nullopt,
+    .data_write_us = std::nullopt,
+    .data_write_erases = false,
+    .bulk_erase = {.erase_us = std::nullopt,
+                   .takes_config_word = false,
+                   .ids_by_counter = std::nullopt,
+                   .takes_protected_data = false},
+    .device_id = std::nullopt,
+    .protect_bits = 0x3FF0,
+    .data_protect_bits = 0x3FF0,
+    .config_unimplemented_bits = 0,
 };
-// clang-format on
+// The PIC16F84A: a faster cycle 8, Begin Programming Only in 4 ms, and the
+// device ID 0x0560 with a 5-bit revision.
+constexpr Pic14Model pic16f84a_model = [] {
+  Pic14Model model = pic16f84_model;
+  model.name = "pic16f84a";
+  model.commands = pic16f84a_commands;
+  model.erase_program_us = 8'000;
+  model.program_only_us = 4'000;
+  model.device_id = 0x0560 | 0x02;
+  return model;
+}();
+// The PIC16C84: protection in bit 4 alone.
+constexpr Pic14Model pic16c84_model = [] {
+  Pic14Model model = pic16f84_model;
+  model.name = "pic16c84";
+  model.protect_bits = model.data_protect_bits = 0x0010;
+  return model;
+}();
+
+// The PIC16F628A: 2K words, 128 EEPROM bytes. Code 8 programs without
+// erasing in Tprog (4 ms), the EEPROM in Tdprog (6 ms) erasing the byte
+// itself (inferred); the bulk erases run Tera (6 ms) and take the IDs with
+// program memory while the counter is in 0x2000-0x200F, the EEPROM too
+// while CPD protects it. CP is bit 13, CPD bit 8; bits 12-9 read 1.
+constexpr Pic14Model pic16f628a_model{
+    .name = "pic16f628a",
+    .program_words = 2048,
+    .data_bytes = 128,
+    .commands = pic16f62xa_commands,
+    .user_space_wraps = true,
+    .erase_program_us = std::nullopt,
+    .program_only_us = 4'000,
+    .data_write_us = 6'000,
+    .data_write_erases = true,
+    .bulk_erase = {.erase_us = 6'000,
+                   .takes_config_word = true,
+                   .ids_by_counter = std::array<std::uint16_t, 2>{0x2000, 0x200F},
+                   .takes_protected_data = true},
+    .device_id = 0x1060 | 0x03,
+    .protect_bits = 0x2000,
+    .data_protect_bits = 0x0100,
+    .config_unimplemented_bits = 0x1E00,  // the documents disagree: 1 or 0
+};
+// The PIC16F648A: 4K words, 256 EEPROM bytes.
+constexpr Pic14Model pic16f648a_model = [] {
+  Pic14Model model = pic16f628a_model;
+  model.name = "pic16f648a";
+  model.program_words = 4096;
+  model.data_bytes = 256;
+  model.device_id = 0x1100 | 0x03;
+  return model;
+}();
+
+constexpr Pic14Model pic14_models[] = {pic16f84_model, pic16f84a_model, pic16c84_model,
+                                       pic16f628a_model, pic16f648a_model};
 
 // The one-time-programmable 12C508/509: 100 us pulses count, the
 // configuration word takes about 10 ms of them; the calibration word is

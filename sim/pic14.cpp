@@ -1,7 +1,5 @@
 #include "sim/pic14.h"
 
-#include "sim/command_table.h"
-
 namespace mova::sim {
 
 namespace {
@@ -20,53 +18,38 @@ constexpr std::uint16_t erased_byte = 0xFF;
 constexpr std::uint16_t unimplemented_word = 0x3FFF;  // reserved and absent locations (inferred)
 constexpr std::uint32_t protect_disable_us = 10'000;  // the wait the disable sequence asks for
 
-enum class Op : std::uint8_t {
-  load_configuration,
-  load_program,
-  load_data,
-  read_program,
-  read_data,
-  increment,
-  erase_program_cycle,
-  program_only_cycle,
-  bulk_erase_program,
-  bulk_erase_data,
-  disable_setup_1,
-  disable_setup_2,
-};
+using Op = Pic14Op;
 
-using Command = CommandRow<Op>;
-
-// clang-format off
-constexpr Command commands[] = {
-    {0x00, Frame::data_in,  Op::load_configuration,  "Load Configuration"},
-    {0x01, Frame::none,     Op::disable_setup_1,     "Bulk Erase Setup 1"},
-    {0x02, Frame::data_in,  Op::load_program,        "Load Data for Program Memory"},
-    {0x03, Frame::data_in,  Op::load_data,           "Load Data for Data Memory"},
-    {0x04, Frame::data_out, Op::read_program,        "Read Data from Program Memory"},
-    {0x05, Frame::data_out, Op::read_data,           "Read Data from Data Memory"},
-    {0x06, Frame::none,     Op::increment,           "Increment Address"},
-    {0x07, Frame::none,     Op::disable_setup_2,     "Bulk Erase Setup 2"},
-    {0x08, Frame::none,     Op::erase_program_cycle, "Begin Erase/Programming Cycle"},
-    {0x09, Frame::none,     Op::bulk_erase_program,  "Bulk Erase Program Memory"},
-    {0x0B, Frame::none,     Op::bulk_erase_data,     "Bulk Erase Data Memory"},
-    {0x18, Frame::none,     Op::program_only_cycle,  "Begin Programming Only Cycle"},
-};
-// clang-format on
+bool matches(const Pic14Command& row, std::uint8_t code) {
+  return (code | row.dont_care) == (row.code | row.dont_care);
+}
 
 // The chip's command, or null for a code it ignores.
-const Command* find_command(const Pic14Model& model, std::uint8_t code) {
-  const Command* row = find_command_row<Op>(commands, code);
-  if (row != nullptr && row->op == Op::program_only_cycle && model.program_only_us == 0) {
-    return nullptr;
+const Pic14Command* find_command(const Pic14Model& model, std::uint8_t code) {
+  for (const Pic14Command& row : model.commands) {
+    if (matches(row, code)) return &row;
   }
-  return row;
+  return nullptr;
+}
+
+std::string_view lost_text(Pic14::CycleKind kind) {
+  switch (kind) {
+    case Pic14::CycleKind::protect_disable:
+      return "the chip erase is lost";
+    case Pic14::CycleKind::bulk_program:
+    case Pic14::CycleKind::bulk_data:
+      return "the erase is lost";
+    case Pic14::CycleKind::erase_program:
+    case Pic14::CycleKind::program_only:
+      break;
+  }
+  return "the write is lost";
 }
 
 }  // namespace
 
 std::string_view pic14_command_name(const Pic14Model& model, std::uint8_t code) {
-  const Command* c = find_command(model, code);
+  const Pic14Command* c = find_command(model, code);
   return c != nullptr ? c->name : std::string_view();
 }
 
@@ -76,7 +59,9 @@ Pic14::Pic14(const Pic14Model& model)
       program_(model.program_words, erased_word),
       ids_{erased_word, erased_word, erased_word, erased_word},
       config_{erased_word},
-      data_(model.data_bytes, erased_byte) {}
+      data_(model.data_bytes, erased_byte) {
+  config_[0] = static_cast<std::uint16_t>(config_[0] | model.config_unimplemented_bits);
+}
 
 std::vector<MemoryArea> Pic14::memory() {
   return {{0, program_, erased_word},
@@ -87,6 +72,10 @@ std::vector<MemoryArea> Pic14::memory() {
 
 bool Pic14::code_protected() const {
   return (config_[0] & model_.protect_bits) == 0;
+}
+
+bool Pic14::data_protected() const {
+  return (config_[0] & model_.data_protect_bits) == 0;
 }
 
 bool Pic14::is_id_cell(const std::uint16_t* cell) const {
@@ -134,28 +123,31 @@ void Pic14::command_starting(std::uint64_t time_us) {
 
 std::string Pic14::cycle_text(const Cycle& cycle) const {
   return "(begun at " + std::to_string(cycle.start) + " us, " +
-         std::to_string(cycle.end - cycle.start) + " us long); " +
-         (cycle.kind == CycleKind::protect_disable ? "the chip erase is lost"
-                                                   : "the write is lost");
+         std::to_string(cycle.end - cycle.start) + " us long); " + std::string(lost_text(cycle.kind));
 }
 
 Frame Pic14::frame_of(std::uint8_t code) const {
-  const Command* c = find_command(model_, code);
+  const Pic14Command* c = find_command(model_, code);
   return c != nullptr ? c->frame : Frame::none;
 }
 
 void Pic14::command(std::uint8_t code, std::uint64_t time_us) {
   const int step = setup_step_;
   setup_step_ = 0;
-  const Command* c = find_command(model_, code);
+  const Pic14Command* c = find_command(model_, code);
   if (c == nullptr) {
     ignored(code, time_us, model_.name);
     return;
   }
   switch (c->op) {
     case Op::increment:
-      counter_ =
-          static_cast<std::uint16_t>(counter_ == counter_last ? configuration_base : counter_ + 1);
+      if (counter_ == counter_last) {
+        counter_ = configuration_base;
+      } else if (model_.user_space_wraps && counter_ == model_.program_words - 1u) {
+        counter_ = 0;
+      } else {
+        ++counter_;
+      }
       break;
     case Op::erase_program_cycle:
       // Commands 1 and 7 at the configuration word turn the next cycle into
@@ -163,17 +155,25 @@ void Pic14::command(std::uint8_t code, std::uint64_t time_us) {
       if (step == 2 && counter_ == config_address) {
         start_cycle(CycleKind::protect_disable, protect_disable_us, time_us);
       } else {
-        start_cycle(CycleKind::erase_program, model_.erase_program_us, time_us);
+        start_write(CycleKind::erase_program, model_.erase_program_us.value(), time_us);
       }
       break;
     case Op::program_only_cycle:
-      start_cycle(CycleKind::program_only, model_.program_only_us, time_us);
+      start_write(CycleKind::program_only, model_.program_only_us.value(), time_us);
       break;
     case Op::bulk_erase_program:
-      for (std::uint16_t& cell : program_) store(cell, erased_word);
+      if (model_.bulk_erase.erase_us) {
+        start_cycle(CycleKind::bulk_program, *model_.bulk_erase.erase_us, time_us);
+      } else {
+        bulk_erase_program(counter_);
+      }
       break;
     case Op::bulk_erase_data:
-      for (std::uint16_t& cell : data_) store(cell, erased_byte);
+      if (model_.bulk_erase.erase_us) {
+        start_cycle(CycleKind::bulk_data, *model_.bulk_erase.erase_us, time_us);
+      } else {
+        for (std::uint16_t& cell : data_) store(cell, erased_byte);
+      }
       break;
     case Op::disable_setup_1:
       setup_step_ = 1;
@@ -187,7 +187,7 @@ void Pic14::command(std::uint8_t code, std::uint64_t time_us) {
 }
 
 void Pic14::loaded(std::uint8_t code, std::uint16_t word, std::uint64_t /*time_us*/) {
-  const Command* c = find_command(model_, code);
+  const Pic14Command* c = find_command(model_, code);
   if (c == nullptr) return;
   if (c->op == Op::load_configuration) {
     counter_ = configuration_base;
@@ -200,15 +200,21 @@ void Pic14::loaded(std::uint8_t code, std::uint16_t word, std::uint64_t /*time_u
 }
 
 std::uint16_t Pic14::read(std::uint8_t code, std::uint64_t /*time_us*/) {
-  const Command* c = find_command(model_, code);
+  const Pic14Command* c = find_command(model_, code);
   if (c != nullptr && c->op == Op::read_data) {
-    return code_protected() ? 0 : data_[counter_ & (model_.data_bytes - 1u)];
+    return data_protected() ? 0 : data_[counter_ & (model_.data_bytes - 1u)];
   }
   return read_program_space(counter_);
 }
 
 void Pic14::start_cycle(CycleKind kind, std::uint32_t duration_us, std::uint64_t time_us) {
   cycle_ = Cycle{kind, time_us, time_us + duration_us, counter_, latch_};
+}
+
+// A write into the data EEPROM takes the model's data write time.
+void Pic14::start_write(CycleKind kind, std::uint32_t duration_us, std::uint64_t time_us) {
+  const bool data = latch_.data_memory;
+  start_cycle(kind, data ? model_.data_write_us.value_or(duration_us) : duration_us, time_us);
 }
 
 // Cycles run on their own inside the chip; their end is looked at whenever
@@ -226,20 +232,58 @@ void Pic14::finish(std::uint64_t time_us) {
 }
 
 void Pic14::complete(const Cycle& cycle) {
-  if (cycle.kind == CycleKind::protect_disable) {
-    erase_all();
+  switch (cycle.kind) {
+    case CycleKind::protect_disable:
+      erase_all();
+      return;
+    case CycleKind::bulk_program:
+      bulk_erase_program(cycle.address);
+      return;
+    case CycleKind::bulk_data:
+      for (std::uint16_t& cell : data_) store(cell, erased_byte);
+      return;
+    case CycleKind::erase_program:
+    case CycleKind::program_only:
+      write(cycle);
+      return;
+  }
+}
+
+void Pic14::write(const Cycle& cycle) {
+  if (cycle.latch.data_memory) {
+    // The data EEPROM takes no write while it is protected (inferred).
+    if (data_protected()) return;
+    std::uint16_t& cell = data_[cycle.address & (model_.data_bytes - 1u)];
+    const bool erases = cycle.kind == CycleKind::erase_program || model_.data_write_erases;
+    store(cell, erases ? cycle.latch.value : static_cast<std::uint16_t>(cell & cycle.latch.value));
     return;
   }
-  std::uint16_t* cell = cycle.latch.data_memory ? &data_[cycle.address & (model_.data_bytes - 1u)]
-                                                : program_space_cell(cycle.address);
+  std::uint16_t* cell = program_space_cell(cycle.address);
   if (cell == nullptr) return;
-  // Only the disable sequence opens a protected chip, so its memory and
+  // Only an erase opens a protected chip, so its program memory and
   // configuration word take no write; the ID words stay writable (inferred).
   if (code_protected() && !is_id_cell(cell)) return;
-  const std::uint16_t value = cycle.kind == CycleKind::program_only
-                                  ? static_cast<std::uint16_t>(*cell & cycle.latch.value)
-                                  : cycle.latch.value;
+  std::uint16_t value = cycle.kind == CycleKind::program_only
+                            ? static_cast<std::uint16_t>(*cell & cycle.latch.value)
+                            : cycle.latch.value;
+  if (cell == &config_[0]) value = static_cast<std::uint16_t>(value | model_.config_unimplemented_bits);
   store(*cell, value);
+}
+
+// Program memory always; what else goes is the model's and depends on the
+// counter and on the data EEPROM's protection before the erase.
+void Pic14::bulk_erase_program(std::uint16_t counter) {
+  const Pic14BulkErase& scope = model_.bulk_erase;
+  const bool data_was_protected = data_protected();
+  for (std::uint16_t& cell : program_) store(cell, erased_word);
+  if (scope.takes_config_word) store(config_[0], erased_word);
+  if (scope.ids_by_counter && counter >= (*scope.ids_by_counter)[0] &&
+      counter <= (*scope.ids_by_counter)[1]) {
+    for (std::uint16_t& cell : ids_) store(cell, erased_word);
+  }
+  if (scope.takes_protected_data && data_was_protected) {
+    for (std::uint16_t& cell : data_) store(cell, erased_byte);
+  }
 }
 
 void Pic14::erase_all() {

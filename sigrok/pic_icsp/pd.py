@@ -1,6 +1,7 @@
 ##
 ## Protocol decoder for the serial programming interface of the PIC16F84,
-## PIC16F84A, PIC16C84, PIC12C508/509 and PIC12F508/509, part of mova.
+## PIC16F84A, PIC16C84, PIC16F628A/648A, PIC12C508/509 and PIC12F508/509,
+## part of mova.
 ##
 ## The protocol facts (commands, frames, timings) come from Microchip's
 ## published programming documents for the PIC16F8X and PIC12C5XX parts.
@@ -8,14 +9,17 @@
 
 import sigrokdecode as srd
 
-# One row per chip model. 'cycle_us' is the internally timed erase/program
-# cycle that command 8 starts on the 14-bit parts; 'hold_us' the least time
-# from the rise of Vpp to the first clock edge; 'bulk_erase' marks the
-# 12-bit flash parts, which have command 9.
+# One row per chip model. 'cycle_us' is the internally timed cycle that
+# command 8 starts on the 14-bit parts (on the PIC16F62xA it programs
+# without erasing); 'hold_us' the least time from the rise of Vpp to the
+# first clock edge; 'data_bits' the counter bits that address the data
+# EEPROM; 'bulk_erase' marks the 12-bit flash parts, which have command 9.
 CHIPS = {
-    'pic16f84':  {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False},
-    'pic16f84a': {'family': 14, 'hold_us': 5, 'cycle_us': 8000,  'program_only': True},
-    'pic16c84':  {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False},
+    'pic16f84':   {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False, 'data_bits': 6},
+    'pic16f84a':  {'family': 14, 'hold_us': 5, 'cycle_us': 8000,  'program_only': True,  'data_bits': 6},
+    'pic16c84':   {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False, 'data_bits': 6},
+    'pic16f628a': {'family': 14, 'hold_us': 5, 'cycle_us': 4000,  'program_only': False, 'data_bits': 7},
+    'pic16f648a': {'family': 14, 'hold_us': 5, 'cycle_us': 4000,  'program_only': False, 'data_bits': 8},
     'pic12c508': {'family': 12, 'hold_us': 2},
     'pic12c509': {'family': 12, 'hold_us': 2},
     'pic12f509': {'family': 12, 'hold_us': 5, 'bulk_erase': True},
@@ -198,9 +202,10 @@ class Decoder(srd.Decoder):
         if self.family == 12:
             return '0x%03X' % self.address
         if memory == 'data':
-            # The data EEPROM answers to the counter's low 6 bits; HEX files
+            # The data EEPROM answers to the counter's low bits; HEX files
             # place it at word address 0x2100.
-            return '0x%04X' % (0x2100 | (self.address & 0x3F))
+            mask = (1 << self.chip['data_bits']) - 1
+            return '0x%04X' % (0x2100 | (self.address & mask))
         return '0x%04X' % self.address
 
     def value_text(self, memory, value):

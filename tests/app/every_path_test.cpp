@@ -20,6 +20,7 @@
 
 #include "tests/app/model_runs.h"
 #include "tests/f84/hex_words.h"
+#include "tests/support/socket_notes.h"
 #include "tests/vport/vport_blackbox.h"
 
 namespace mova::test {
@@ -134,8 +135,15 @@ TEST_P(EveryPath, SameRunsAsOnTheSimulatorsOwnBackend) {
     const RunResult other = on_path.run(path.run(model, sim_spec));
     EXPECT_EQ(other.status, sim.status);
     EXPECT_TRUE(other.out == sim.out) << first_difference(other.out, sim.out);
-    EXPECT_EQ(sim.err, "");
-    path.expect_err(other.err);
+    // An erase that leaves every word it reads erased says so, on every path.
+    const std::string quiet = other.err.substr(std::min(sim.err.size(), other.err.size()));
+    if (step.args.front() == "/e" && !sim.err.empty()) {
+      EXPECT_EQ(sim.err, test::all_erased_note(model.program == movaf84 ? "movaf84" : "mova509"));
+      EXPECT_EQ(other.err.substr(0, sim.err.size()), sim.err);
+    } else {
+      EXPECT_EQ(sim.err, "");
+    }
+    path.expect_err(quiet);
     EXPECT_TRUE(on_path.read("chip.hex") == on_sim.read("chip.hex")) << "the chip images differ";
     const bool last = &step == &model.steps.back();
     EXPECT_EQ(sim.status == 0, !last || model.last_step_passes) << "status " << sim.status;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "f84/device_id_check.h"
+#include "sim/chip_models.h"
 #include "sim/pic14.h"
 #include "tests/sim/sim_bench.h"
 #include "tests/support/console_capture.h"
@@ -34,7 +35,8 @@ class DeviceIdValue : public testing::TestWithParam<IdCase> {};
 
 TEST_P(DeviceIdValue, SlashATakesOnlyAPic16f84a) {
   const IdCase& c = GetParam();
-  const sim::Pic14Model model{"pic16f8x", 1024, 64, 8'000, 4'000, c.id, 0x3FF0};
+  sim::Pic14Model model = sim::pic14_model_rows()[1];
+  model.device_id = c.id;
   Bench bench(std::make_unique<sim::Pic14>(model));
   ConsoleCapture capture;
   Session session(capture.console(), bench.registers, FrameGap::four_bit_delays);

@@ -10,6 +10,7 @@
 #include "core/hex_writer.h"
 #include "f84/f84_run.h"
 #include "port/registers.h"
+#include "sim/chip_models.h"
 #include "sim/pic14.h"
 #include "sim/programmer.h"
 #include "tests/support/console_capture.h"
@@ -24,7 +25,12 @@ constexpr f84::ChipRow test_2k_row = [] {
   return row;
 }();
 
-constexpr sim::Pic14Model test_2k_model{"test2k", 2048, 64, 10'000, 0, std::nullopt, 0x3FF0};
+const sim::Pic14Model test_2k_model = [] {
+  sim::Pic14Model model = sim::pic14_model_rows()[0];
+  model.name = "test2k";
+  model.program_words = 2048;
+  return model;
+}();
 
 TEST(TestChipRow, ProgramsAndVerifiesThroughBothTables) {
   // The file, written by the HEX writer from the row's own areas.

@@ -56,11 +56,13 @@ const Model* model_named(std::span<const Model> rows, std::string_view name) {
   return nullptr;
 }
 
-// The row no option names is the first, and the only one.
+// The row chosen when no option is given is the first, and the only one
+// that no option chooses.
 template <typename Row, std::size_t n>
 void expect_one_default_row_first(const Row* const (&rows)[n]) {
   EXPECT_EQ(rows[0]->option, nullptr);
-  for (std::size_t i = 1; i < n; ++i) EXPECT_NE(rows[i]->option, nullptr) << rows[i]->name;
+  EXPECT_EQ(rows[0]->choosing_option, "");
+  for (std::size_t i = 1; i < n; ++i) EXPECT_NE(rows[i]->choosing_option, "") << rows[i]->name;
 }
 
 TEST(ChipRows, EveryRowIsComplete) {

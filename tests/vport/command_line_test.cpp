@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/package_version.h"
+#include "sim/chip_models.h"
 
 #include "tests/vport/vport_blackbox.h"
 #include "tests/support/case_name.h"
@@ -18,7 +19,7 @@ struct RefusalCase {
   const char* name;
   std::vector<std::string> args;
   int status;
-  const char* err;
+  std::string err;
 };
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
@@ -95,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"chip",
                     {"--chip=pic16f628", "true"},
                     2,
-                    "mova-vport: chip= takes one of: pic16f84, pic16f84a, pic16c84, pic12c508, "
-                    "pic12c509, pic12f509, none\n"},
+                    "mova-vport: chip= takes one of: " + sim::chip_model_list() + ", none\n"},
         RefusalCase{"pulses_zero",
                     {"--chip=pic12c509", "--pulses=0", "true"},
                     2,
