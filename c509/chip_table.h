@@ -58,6 +58,11 @@ struct ChipRow {
   std::int16_t config_word_address;
   // The factory's oscillator calibration, a MOVLW in the last program word.
   std::int16_t calibration_address;
+  // What else reads an erased word at calibration_address: the family's
+  // other size chosen wrongly. The clue as the socket check names it, and
+  // what to do about it.
+  std::string_view misread_as = "";
+  std::string_view misread_fix = "";
   // Code protection hides program memory from here up as soon as the
   // configuration word that enables it has been programmed.
   std::int16_t first_protected_address;
@@ -106,6 +111,8 @@ inline constexpr ChipRow pic12c509_row{
     .areas = {twelve_bit_program(1024), twelve_bit_ids(1024), twelve_bit_config_word},
     .config_word_address = 0xFFF,
     .calibration_address = 1023,
+    .misread_as = tr_noop("/8 なしで読んだ PIC12C508"),
+    .misread_fix = tr_noop("PIC12C508 なら /8 を付けてください"),
     .first_protected_address = 0x040,
     .program_word_bits = 0xFFF,
     .id_word_bits = 0xF,
@@ -136,6 +143,8 @@ inline constexpr ChipRow pic12c508_row = [] {
   row.display_name = "PIC12C508";
   row.option = &RunOptions::opt_c508;
   row.choosing_option = "/8";
+  row.misread_as = tr_noop("/8 付きで読んだ PIC12C509");
+  row.misread_fix = tr_noop("PIC12C509 なら /8 を外してください");
   return row;
 }();
 
@@ -155,6 +164,12 @@ inline constexpr ChipRow pic12f509_row = [] {
 }();
 
 inline constexpr const ChipRow* chip_rows[] = {&pic12c509_row, &pic12c508_row, &pic12f509_row};
+
+// An EPROM cell only ever goes from 1 to 0, and nothing erases it before a
+// burn; a part with a bulk erase is erased whole before it is written.
+inline constexpr bool burn_only_clears_bits(const ChipRow& row) {
+  return !row.erase.has_value();
+}
 
 // The row the options choose: /p's part, /8's, or the first.
 const ChipRow& chip_row(const RunOptions& options);

@@ -216,7 +216,9 @@ int program_and_verify(C509Run& run) {
   load_options.confirm_unread_records = writing;
   if (load_hex_file(hex_source(run.session), image, run.limits, load_options) != 0) return 1;
   settle_calibration_word(console, image, run.limits, run.options);
-  if (!check_socket(run, writing ? SocketUse::burn : SocketUse::read_only)) return 1;
+  const std::optional<SocketReading> socket =
+      check_socket(run, writing ? SocketUse::burn : SocketUse::read_only);
+  if (!socket) return 1;
   if (writing && image.has_program && !image.has_config_word) {
     if (config_dialog(run) != 0) return 1;
   }
@@ -228,7 +230,10 @@ int program_and_verify(C509Run& run) {
   const bool code_protected = writing && image.has_program && image.has_config_word &&
                               image.config_word != 0xFFFF &&
                               (image.config_word & run.chip.code_protect_off_bit) == 0;
-  if (verify_stage(run, code_protected) != 0) return 1;
+  if (verify_stage(run, code_protected) != 0) {
+    note_protected_verify(run, *socket);
+    return 1;
+  }
   print_run_complete(console, !writing);
   return 0;
 }

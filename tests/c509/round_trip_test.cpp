@@ -14,14 +14,14 @@ struct Model {
   std::string chip;     // simulator model
   std::string option;   // "/8" for the 12C508, else none
   std::string suffix;   // of the fixture and expected files
-  std::string calibration_address;
+  MisreadClue mode;
 };
 
 // /p with the part's name chooses the same as /8, with or without "pic".
-const Model models[] = {{"pic12c509", "", "509", "0x3FF"},
-                        {"pic12c508", "/8", "508", "0x1FF"},
-                        {"pic12c508", "/p12c508", "508", "0x1FF"},
-                        {"pic12c509", "/pPIC12C509", "509", "0x3FF"}};
+const Model models[] = {{"pic12c509", "", "509", c509_mode},
+                        {"pic12c508", "/8", "508", c508_mode},
+                        {"pic12c508", "/p12c508", "508", c508_mode},
+                        {"pic12c509", "/pPIC12C509", "509", c509_mode}};
 
 std::vector<std::string> with_mode(const Model& model, std::vector<std::string> args) {
   if (!model.option.empty()) args.insert(args.begin(), model.option);
@@ -64,20 +64,20 @@ TEST(Mova509RoundTrip, CalibrationWordFromTheFileOrTheCommandLine) {
   for (const Model& model : models) {
     SCOPED_TRACE(model.chip + " " + model.option);
     const std::string osccal = "osccal=0xFFF";
-    const std::string erased_note = calibration_erased_note(model.calibration_address);
+    const std::string erased_note = calibration_erased_note(model.mode);
     {
       ChipDir dir;
       dir.put("cal" + model.suffix + ".hex", "cal.hex");
-      const RunResult stopped = dir.run_on(model.chip, with_mode(model, {"cal"}), "1\n", osccal);
-      EXPECT_EQ(stopped.out, transcript("cal_from_file" + model.suffix + ".txt"));
-      EXPECT_EQ(stopped.err, erased_note + burn_stopped_note);
+      const RunResult stopped = dir.run_on(model.chip, with_mode(model, {"cal"}), "0\n", osccal);
+      EXPECT_EQ(stopped.out, transcript("cal_from_file" + model.suffix + ".txt") + erased_prompt);
+      EXPECT_EQ(stopped.err, erased_note + burn_stopped_note(model.mode));
       EXPECT_EQ(stopped.status, 1);
       EXPECT_EQ(dir.read("chip.img"), expected_image("cal_erased" + model.suffix + ".img"));
 
-      // The file's own word, given with /c.
+      // The file's own word, given with /c, once the user has confirmed.
       const RunResult program =
-          dir.run_on(model.chip, with_mode(model, {"/cC40", "cal"}), "1\n", osccal);
-      EXPECT_EQ(program.err, erased_note + burn_goes_on_note);
+          dir.run_on(model.chip, with_mode(model, {"/cC40", "cal"}), "1\n1\n", osccal);
+      EXPECT_EQ(program.err, erased_note);
       EXPECT_EQ(program.status, 0);
       EXPECT_EQ(dir.read("chip.img"), expected_image("cal_from_file" + model.suffix + ".img"));
 
@@ -90,9 +90,9 @@ TEST(Mova509RoundTrip, CalibrationWordFromTheFileOrTheCommandLine) {
       ChipDir dir;
       dir.put("cal" + model.suffix + ".hex", "cal.hex");
       const RunResult program =
-          dir.run_on(model.chip, with_mode(model, {"/cC25", "cal"}), "1\n", osccal);
+          dir.run_on(model.chip, with_mode(model, {"/cC25", "cal"}), "1\n1\n", osccal);
       EXPECT_EQ(program.out, transcript("cal_replaced" + model.suffix + ".txt"));
-      EXPECT_EQ(program.err, erased_note + burn_goes_on_note);
+      EXPECT_EQ(program.err, erased_note);
       EXPECT_EQ(program.status, 0);
       EXPECT_EQ(dir.read("chip.img"), expected_image("cal_replaced" + model.suffix + ".img"));
     }

@@ -1,8 +1,8 @@
 // What mova509 tells of the socket before it reads or burns anything: the
 // calibration word at the mode's last program address. An empty socket, a
 // PIC12C508 read in 509 mode and a windowed part whose calibration was
-// erased all read 0xFFF there; a burn then stops before the write prompt
-// unless /c gives the calibration value. Whole stdout, stderr, status and
+// erased all read 0xFFF there, and a PIC12C509 read with /8 too; a burn
+// then asks before the write prompt, and stops unless told 1. Whole stdout, stderr, status and
 // the chip, cell by cell, where the run must leave it as it was.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@ TEST_P(SocketCheck, WholeRun) {
   const SocketCase& c = GetParam();
   ChipDir dir;
   dir.put("prog509.hex", "prog.hex");
+  dir.put("prog508.hex", "prog8.hex");
   if (!c.preset_image.empty()) dir.write("chip.img", expected_image(c.preset_image));
   std::string before;
   if (c.chip_unchanged) {
@@ -64,20 +65,29 @@ const std::string erased = calibration_erased_note();
 const std::string all_erased = all_erased_note("mova509");
 
 const SocketCase socket_cases[] = {
-    // No chip: every operation says so first; a burn stops before its prompt.
-    {"empty_burn", "none", "", {"prog"}, "1\n", 1, erased + burn_stopped_note},
-    {"empty_burn_with_c", "none", "", {"/cC40", "prog"}, "1\n", 1,
-     erased + burn_goes_on_note + all_erased},
+    // No chip: every operation says so first; a burn asks before its
+    // prompt, and /c (a calibration value) is no answer to that question.
+    {"empty_burn", "none", "", {"prog"}, "0\n", 1, erased + burn_stopped_note()},
+    {"empty_burn_with_c", "none", "", {"/cC40", "prog"}, "1\n1\n", 1, erased + all_erased},
+    {"empty_burn_with_c_declined", "none", "", {"/cC40", "prog"}, "\n", 1,
+     erased + burn_stopped_note()},
     {"empty_verify", "none", "", {"/v", "prog"}, "", 1, erased + all_erased},
     {"empty_read", "none", "", {"/r", "out"}, "", 0, erased + all_erased},
     {"empty_blank_check", "none", "", {"/e"}, "", 0, erased + all_erased},
     {"empty_show_cal", "none", "", {"/d"}, "", 0, erased},
     // A 12C508 without /8: its calibration sits at 0x1FF, not 0x3FF. The
-    // burn stops and the chip keeps every cell; with /c it goes on, as the
-    // user asked, and fails where the 508 has no word.
-    {"c508_burn", "pic12c508", "", {"prog"}, "1\n", 1, erased + burn_stopped_note, true},
-    {"c508_burn_with_c", "pic12c508", "", {"/cC40", "prog"}, "1\n", 1,
-     erased + burn_goes_on_note},
+    // burn asks, stops, and the chip keeps every cell, /c or not; told to go
+    // on, it fails where the 508 has no word.
+    {"c508_burn", "pic12c508", "", {"prog"}, "0\n", 1, erased + burn_stopped_note(), true},
+    {"c508_burn_with_c", "pic12c508", "", {"/cC40", "prog"}, "0\n", 1,
+     erased + burn_stopped_note(), true},
+    {"c508_burn_confirmed", "pic12c508", "", {"/cC40", "prog"}, "1\n1\n", 1, erased},
+    // A 12C509 with /8: its 0x1FF is an erased program word, and the lines
+    // name that, not a 508.
+    {"c509_with_8_burn", "pic12c509", "", {"/8", "/cC40", "prog8"}, "0\n", 1,
+     calibration_erased_note(c508_mode) + burn_stopped_note(c508_mode), true},
+    {"c509_with_8_show_cal", "pic12c509", "", {"/8", "/d"}, "", 0,
+     calibration_erased_note(c508_mode), true},
     {"c508_show_cal", "pic12c508", "", {"/d"}, "", 0, erased, true},
     {"c508_with_8", "pic12c508", "", {"/8", "/d"}, "", 0, "", true},
     // A windowed part whose calibration was erased with the rest of it: the

@@ -11,16 +11,27 @@ inline std::string all_erased_note(const std::string& program) {
          ": 読み出したワードはすべて消去状態でした：空のソケットも消去済みのチップと同じに読めます\n";
 }
 
-// mova509: the calibration word of the mode reads 0xFFF.
-inline std::string calibration_erased_note(const std::string& address = "0x3FF") {
-  return "mova509: 校正値ワード（" + address +
-         " 番地）が 0xFFF（消去状態）です：ソケットが空か、/8 なしで読んだ PIC12C508 か、"
-         "校正値ごと消去した窓付きの品です\n";
+// mova509: the calibration word of the mode reads 0xFFF; a burn asks
+// before it goes on, and stops with the second line unless told 1.
+struct MisreadClue {
+  std::string address;  // of the calibration word
+  std::string clue;     // the family's other size, read in this mode
+  std::string fix;
+};
+inline const MisreadClue c509_mode{"0x3FF", "/8 なしで読んだ PIC12C508",
+                                   "PIC12C508 なら /8 を付けてください"};
+inline const MisreadClue c508_mode{"0x1FF", "/8 付きで読んだ PIC12C509",
+                                   "PIC12C509 なら /8 を外してください"};
+inline std::string calibration_erased_note(const MisreadClue& mode = c509_mode) {
+  return "mova509: 校正値ワード（" + mode.address + " 番地）が 0xFFF（消去状態）です：ソケットが空か、" +
+         mode.clue + " か、校正値ごと消去した窓付きの品です\n";
 }
-inline const std::string burn_stopped_note =
-    "mova509: 何も書き込まずに中止しました：ソケットのチップを確かめ、PIC12C508 なら /8 "
-    "を付けるか、校正値を /cXXX で与えてください\n";
-inline const std::string burn_goes_on_note = "mova509: /c の校正値で書き込みを続けます\n";
+inline std::string burn_stopped_note(const MisreadClue& mode = c509_mode) {
+  return "mova509: 何も書き込まずに中止しました：ソケットのチップを確かめてください（" + mode.fix +
+         "）\n";
+}
+inline const std::string erased_prompt =
+    "校正値ワードが消去状態です。このまま書き込むには １，中止は ０ ---- \n";
 
 // movaf84: what the device ID at 0x2006 tells.
 inline const std::string no_device_id_note =
