@@ -57,8 +57,28 @@ bool ReplacingFile::finish_writing() {
   return written;
 }
 
+void ReplacingFile::replace_only(std::function<bool(const struct stat& found)> accepted) {
+  accepted_ = std::move(accepted);
+}
+
 bool ReplacingFile::commit() {
   if (!finish_writing()) return false;
+  if (accepted_) {
+    struct stat found {};
+    if (::stat(path_.c_str(), &found) != 0) {
+      // Free: taken by a link, which never replaces a file made meanwhile.
+      const bool linked = errno == ENOENT && ::link(temporary_.c_str(), path_.c_str()) == 0;
+      const int saved = errno;
+      abandon();
+      errno = saved;
+      return linked;
+    }
+    if (!accepted_(found)) {
+      abandon();
+      errno = EEXIST;
+      return false;
+    }
+  }
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
     const int saved = errno;
     abandon();

@@ -3,9 +3,11 @@
 // either the old file or a whole new one, never a part.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace mova {
@@ -31,6 +33,11 @@ class ReplacingFile {
   bool commit_if_absent();
   // Removes the temporary file; the final name is left as it was.
   void abandon();
+  // From now on commit() replaces only a file this accepts (given what the
+  // final name leads to); any other is left as it is and commit() fails with
+  // EEXIST. A name that is free is taken without replacing whatever another
+  // process makes there meanwhile.
+  void replace_only(std::function<bool(const struct stat& found)> accepted);
 
  private:
   bool finish_writing();
@@ -38,6 +45,7 @@ class ReplacingFile {
   std::string path_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
+  std::function<bool(const struct stat& found)> accepted_;
 };
 
 // The permission bits a new file gets under the process's umask.

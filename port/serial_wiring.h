@@ -4,6 +4,8 @@
 // same way, so one wiring can describe a circuit on either.
 #pragma once
 
+#include <sys/ioctl.h>
+
 #include <cstdint>
 
 namespace mova {
@@ -30,5 +32,28 @@ struct SerialWiring {
 // by a break, the DATA pin read back on CTS.
 inline constexpr SerialWiring rs232_wiring{SerialSignal::rts, SerialSignal::dtr, SerialSignal::txd,
                                            SerialSignal::cts};
+
+// The modem-control bit (TIOCM_*) of a signal; 0 for TxD, which only the
+// break drives, and for RxD, which a tty cannot drive or read.
+constexpr int modem_bit(SerialSignal signal) {
+  switch (signal) {
+    case SerialSignal::rts:
+      return TIOCM_RTS;
+    case SerialSignal::dtr:
+      return TIOCM_DTR;
+    case SerialSignal::cts:
+      return TIOCM_CTS;
+    case SerialSignal::dsr:
+      return TIOCM_DSR;
+    case SerialSignal::dcd:
+      return TIOCM_CAR;
+    case SerialSignal::ri:
+      return TIOCM_RNG;
+    case SerialSignal::txd:
+    case SerialSignal::rxd:
+      break;
+  }
+  return 0;
+}
 
 }  // namespace mova

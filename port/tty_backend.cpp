@@ -19,29 +19,6 @@ namespace mova {
 
 namespace {
 
-// The modem-control bit of a signal; 0 for TxD, which only the break drives,
-// and for RxD, which a tty cannot drive or read.
-int modem_bit(SerialSignal signal) {
-  switch (signal) {
-    case SerialSignal::rts:
-      return TIOCM_RTS;
-    case SerialSignal::dtr:
-      return TIOCM_DTR;
-    case SerialSignal::cts:
-      return TIOCM_CTS;
-    case SerialSignal::dsr:
-      return TIOCM_DSR;
-    case SerialSignal::dcd:
-      return TIOCM_CAR;
-    case SerialSignal::ri:
-      return TIOCM_RNG;
-    case SerialSignal::txd:
-    case SerialSignal::rxd:
-      break;
-  }
-  return 0;
-}
-
 bool drivable(SerialSignal signal) {
   return signal == SerialSignal::txd || signal == SerialSignal::rts || signal == SerialSignal::dtr;
 }

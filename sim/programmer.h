@@ -48,6 +48,11 @@ class Programmer : public LineBackend {
   std::vector<MemoryArea> memory() { return chip_ ? chip_->memory() : std::vector<MemoryArea>{}; }
   std::uint64_t memory_version() const { return chip_ ? chip_->memory_version() : 0; }
 
+  // Where the programmer's lines go from now on (see ProgrammerOptions).
+  void set_message(std::function<void(const std::string&)> message) {
+    options_.message = std::move(message);
+  }
+
   // The protocol violations told so far.
   std::uint64_t violation_count() const { return violation_count_; }
 

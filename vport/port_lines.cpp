@@ -1,6 +1,7 @@
 #include "vport/port_lines.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 
 #include "core/replacing_file.h"
 #include "core/stderr_line.h"
+#include "port/serial_wiring.h"
 #include "port/trace.h"
 #include "vport/next_libc.h"
 #include "vport/shared_chip.h"
@@ -17,10 +19,25 @@ namespace mova::vport {
 
 namespace {
 
+// The kernel raises DTR and RTS as a serial port opens, and drops them as
+// it hangs up, whatever hangs on them.
 constexpr int programmer_bits = TIOCM_DTR | TIOCM_RTS;
 // What TIOCMSET writes: DTR, RTS, and OUT1, OUT2 and LOOP, which glibc's
 // headers leave out (the kernel's values); the rest are inputs.
 constexpr int output_bits = programmer_bits | 0x2000 | 0x4000 | 0x8000;
+
+// The programmer's lines on the port's signals: the circuit's row, the same
+// one the serial backend drives a real port by.
+constexpr const SerialWiring& wiring = rs232_wiring;
+
+constexpr bool signal_on(SerialSignal signal, int bits, bool break_on) {
+  return signal == SerialSignal::txd ? break_on : (bits & modem_bit(signal)) != 0;
+}
+
+constexpr LineState wired_lines(int bits, bool break_on) {
+  return {signal_on(wiring.clock, bits, break_on), signal_on(wiring.data, bits, break_on),
+          signal_on(wiring.vpp, bits, break_on)};
+}
 
 std::int64_t wall_ns() {
   timespec now{};
@@ -116,6 +133,13 @@ bool PortLines::start_programmer() {
       state_.trace_failed.store(true);
       made = {};
     } else {
+      // Only the file found at the start, or the run's own last trace, is
+      // replaced: never one another program put there meanwhile.
+      struct stat mine {};
+      ::fstat(::fileno(file->stream()), &mine);
+      trace_identity_ = {static_cast<std::uint64_t>(mine.st_dev), static_cast<std::uint64_t>(mine.st_ino)};
+      file->replace_only(
+          [this](const struct stat& found) { return is_replaceable_trace(state_, found); });
       made.backend = std::make_unique<VcdTrace>(
           std::move(made.backend), std::move(file), [named](const std::string& line) {
             say_on_stderr("mova-vport", "--trace=" + named + ": " + line);
@@ -132,7 +156,7 @@ bool PortLines::start_programmer() {
   seen_generation_ = 0;
   ChipTurn turn(*this);
   // The lines as the open left them, at the instant of the open.
-  const LineState opened{(bits_ & TIOCM_RTS) != 0, (bits_ & TIOCM_DTR) != 0, break_on_};
+  const LineState opened = wired_lines(bits_, break_on_);
   if (!(opened == lines_)) {
     lines_ = opened;
     sim_.backend->set_lines(opened);
@@ -159,8 +183,22 @@ void PortLines::finish(bool hangup) {
     }
     if (!sim_.backend->close()) state_.trace_failed.store(true);
   }
+  remember_trace();
   count_violations();
   sim_ = {};
+}
+
+// The trace this process wrote, when it is the one under the name now, is
+// the one the next process of the run may replace.
+void PortLines::remember_trace() {
+  if (trace_identity_.inode == 0) return;
+  struct stat now {};
+  if (::stat(state_.settings.trace, &now) == 0 &&
+      static_cast<std::uint64_t>(now.st_ino) == trace_identity_.inode &&
+      static_cast<std::uint64_t>(now.st_dev) == trace_identity_.device) {
+    keep_as_replaceable_trace(state_, now);
+  }
+  trace_identity_ = {};
 }
 
 void PortLines::abandon() {
@@ -199,7 +237,7 @@ void PortLines::take_latency() {
 // The programmer's clock is brought up to the call's instant, then the lines
 // that changed reach the chip at once.
 void PortLines::drive(std::uint64_t at_us, bool by_a_call) {
-  const LineState wanted{(bits_ & TIOCM_RTS) != 0, (bits_ & TIOCM_DTR) != 0, break_on_};
+  const LineState wanted = wired_lines(bits_, break_on_);
   if (wanted == lines_) return;
   LineBackend& backend = *sim_.backend;
   while (backend.now_us() < at_us) backend.delay_iteration();
@@ -265,7 +303,7 @@ int PortLines::get(int& bits) {
     LineBackend& backend = *sim_.backend;
     while (backend.now_us() < at_us) backend.delay_iteration();
     state_.line_reads.fetch_add(1);
-    bits = bits_ | (backend.read_data_in() ? TIOCM_CTS : 0);
+    bits = bits_ | (backend.read_data_in() ? modem_bit(wiring.data_in) : 0);
   });
 }
 

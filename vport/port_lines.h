@@ -51,6 +51,9 @@ class PortLines {
   bool unplugged() const { return state_.unplugged_at.load() != 0; }
   bool failed() const { return unplugged() || state_.strict_stopped.load(); }
 
+  // The instant of the open, on the port's clock.
+  std::int64_t opened_ns() const { return start_ns_; }
+
  private:
   template <typename Change>
   int modem_call(Change change);
@@ -63,6 +66,7 @@ class PortLines {
   void take_latency();
   std::uint64_t stamp();
   std::int64_t port_ns() const;
+  void remember_trace();
   void drive(std::uint64_t at_us, bool by_a_call);
   void all_low();
   void count_violations();
@@ -81,6 +85,11 @@ class PortLines {
   std::uint64_t violations_counted_ = 0;
   std::uint64_t seen_generation_ = 0;  // of the shared chip, when this one matched it
   std::uint64_t seen_version_ = 0;     // of this process's chip, when it matched the shared one
+  struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+  FileIdentity trace_identity_;  // the trace this process is writing
 };
 
 }  // namespace mova::vport

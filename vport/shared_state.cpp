@@ -83,4 +83,34 @@ HoldersLock::~HoldersLock() {
   pthread_mutex_unlock(&lock_);
 }
 
+void count_unclosed_opens(SharedState& state, std::int64_t now_ns) {
+  HoldersLock lock(state);
+  for (int i = 0; i < max_holders; ++i) {
+    if (state.holders[i] == 0 || state.holders_since[i] == not_counted) continue;
+    const std::int64_t open_ns = now_ns - state.holders_since[i];
+    state.port_ns.fetch_add(static_cast<std::uint64_t>(open_ns > 0 ? open_ns : 0));
+    state.holders[i] = 0;
+  }
+}
+
+namespace {
+
+std::int64_t changed_ns(const struct stat& file) {
+  return static_cast<std::int64_t>(file.st_ctim.tv_sec) * 1'000'000'000 + file.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+bool is_replaceable_trace(const SharedState& state, const struct stat& found) {
+  return static_cast<std::uint64_t>(found.st_ino) == state.trace_inode.load() &&
+         static_cast<std::uint64_t>(found.st_dev) == state.trace_device.load() &&
+         changed_ns(found) == state.trace_changed_ns.load();
+}
+
+void keep_as_replaceable_trace(SharedState& state, const struct stat& found) {
+  state.trace_device.store(static_cast<std::uint64_t>(found.st_dev));
+  state.trace_inode.store(static_cast<std::uint64_t>(found.st_ino));
+  state.trace_changed_ns.store(changed_ns(found));
+}
+
 }  // namespace mova::vport

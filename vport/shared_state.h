@@ -9,6 +9,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -41,6 +42,7 @@ struct PortSettings {
 // At most this many processes may have the port open at once (only root can
 // open a port taken for exclusive use, as on a real port).
 inline constexpr int max_holders = 32;
+inline constexpr std::int64_t not_counted = INT64_MIN;
 
 struct SharedState {
   std::uint64_t magic;
@@ -51,6 +53,11 @@ struct SharedState {
   pthread_mutex_t lock;
   bool exclusive;
   pid_t holders[max_holders];
+  // When each holder opened it, on the port's clock (the virtual clock's
+  // nanoseconds, or the monotonic clock's): a holder killed before its last
+  // close still counts the time it had the port open. One that only
+  // inherited it across exec, from a holder still counted, is not_counted.
+  std::int64_t holders_since[max_holders];
 
   std::atomic<std::uint64_t> modem_calls;
   std::atomic<std::uint64_t> line_changes;
@@ -65,6 +72,13 @@ struct SharedState {
   std::atomic<std::uint64_t> pin_changes;   // lines that changed, each counted
   std::atomic<bool> trace_failed;           // a process's trace was not written whole
   std::atomic<bool> device_refusal_told;    // the note on a real port refused is given once
+  // The trace file the run may write over: the one found at the start, then
+  // the last one a process of the run wrote, as it was then (its inode's
+  // change time too, as a freed inode's number comes back). Inode 0: none,
+  // the name must stay free for the run's first trace.
+  std::atomic<std::uint64_t> trace_device;
+  std::atomic<std::uint64_t> trace_inode;
+  std::atomic<std::int64_t> trace_changed_ns;
 
   // The chip itself, which outlives every process that drives it: after each
   // change of its memory the driving process writes it whole into the copy
@@ -106,6 +120,16 @@ SharedState* create_shared_state(const PortSettings& settings, std::uint32_t chi
 // The command's side: the page that MOVA_VPORT names (that path), or null
 // when the variable is unset or names no such page.
 SharedState* attach_shared_state();
+
+// The time of every open that had no last close (its process was killed)
+// added to the port's open time, up to now_ns on the port's clock; the
+// holders are cleared.
+void count_unclosed_opens(SharedState& state, std::int64_t now_ns);
+
+// Whether a file found under the trace's name is the one the run may
+// replace; the one to replace from now on.
+bool is_replaceable_trace(const SharedState& state, const struct stat& found);
+void keep_as_replaceable_trace(SharedState& state, const struct stat& found);
 
 // Runs under the holders' lock; a holder that died holding it leaves it
 // consistent, as nothing in it is half-written for long.

@@ -2,6 +2,7 @@
 // as MOVA_PORT=sim:, by the simulator's own code.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,9 @@ struct SimProgrammer {
 };
 
 // keys as after "sim:" (chip=...,image=...,strict). Returns no backend and a
-// sentence in error when the keys or the image are refused.
-SimProgrammer make_sim_programmer(const std::string& keys, std::string& error);
+// sentence in error when the keys or the image are refused. The programmer's
+// lines go to message when it is given, else to stderr.
+SimProgrammer make_sim_programmer(const std::string& keys, std::string& error,
+                                  std::function<void(const std::string&)> message = {});
 
 }  // namespace mova::vport

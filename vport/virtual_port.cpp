@@ -159,7 +159,7 @@ void VirtualPort::adopt_inherited() {
       VPORT_NEXT(tcgetattr)(found.front(), &settings) == 0 && cfgetospeed(&settings) == B0;
   lines_.start(speed_zero);
   owner_ = ::getpid();
-  hold(true);
+  hold(true, false);
   for (const int fd : found) mark(fd, true);
 }
 
@@ -232,15 +232,17 @@ bool VirtualPort::exclusive_refused() {
   return state_.exclusive && !may_ignore_exclusive();
 }
 
-void VirtualPort::hold(bool on) {
+void VirtualPort::hold(bool on, bool counted) {
   HoldersLock lock(state_);
   const pid_t self = ::getpid();
   bool any = false;
   bool placed = !on;
-  for (pid_t& holder : state_.holders) {
+  for (int i = 0; i < max_holders; ++i) {
+    pid_t& holder = state_.holders[i];
     if (holder == self && !on) holder = 0;
     if (holder == 0 && !placed) {
       holder = self;
+      state_.holders_since[i] = counted ? lines_.opened_ns() : not_counted;
       placed = true;
     }
     any = any || holder != 0;
@@ -268,7 +270,7 @@ int VirtualPort::open(int flags, mode_t mode) {
         VPORT_NEXT(tcgetattr)(fd, &settings) == 0 && cfgetospeed(&settings) == B0;
     lines_.start(speed_zero);
     owner_ = ::getpid();
-    hold(true);
+    hold(true, true);
   }
   mark(fd, true);
   return fd;
@@ -286,7 +288,7 @@ void VirtualPort::release(int fd) {
   termios settings{};
   const bool hangup = VPORT_NEXT(tcgetattr)(fd, &settings) != 0 || (settings.c_cflag & HUPCL) != 0;
   lines_.finish(hangup);
-  hold(false);
+  hold(false, false);
 }
 
 int VirtualPort::close(int fd) {

@@ -69,7 +69,9 @@ class VirtualPort {
   void mark(int fd, bool port);
   void speed_check(int fd);
   bool exclusive_refused();
-  void hold(bool on);
+  // on: this process holds the port now; counted: its open time counts even
+  // if it is killed before its last close.
+  void hold(bool on, bool counted);
 
   SharedState& state_;
   VirtualClock clock_;

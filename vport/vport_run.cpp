@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,30 +251,38 @@ std::optional<std::string> absolute(const std::string& name, std::string& why) {
   return (path == "/" ? path : path + "/") + name;
 }
 
+std::string read_text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 bool exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The chip image: held locked from the start when the file exists, made only
-// when the chip was used, and written from the shared chip at the end.
+// The chip image: held locked from the start, a new one made then with a
+// blank chip, and written from the shared chip at the end. A new image the
+// chip was never used for is taken away again. Whatever another program did
+// to the file meanwhile (wrote in it, or put another file under its name)
+// is left as it is, and the chip is not saved over it.
 class ImageKeeper {
  public:
   // Nothing held, and why, when the image cannot be used.
   bool start(const std::string& keys_with_image, const std::string& path, std::string& why) {
     path_ = path;
-    keys_ = keys_with_image;
-    if (exists(path)) {
-      held_ = make_sim_programmer(keys_with_image, why);
-      return held_.backend != nullptr;
-    }
-    // A new image is made beside where it will be; a directory that takes no
-    // new file is found now, before the command starts.
-    ReplacingFile probe;
-    if (!probe.open(path, new_file_mode())) {
-      why = "the chip image " + path + " cannot be created: " + std::strerror(errno);
-      return false;
-    }
+    made_ = !exists(path);
+    // mova-vport saves the image, so it is mova-vport that tells how.
+    held_ = make_sim_programmer(keys_with_image, why, [](const std::string& line) {
+      constexpr std::string_view sim_prefix = "sim: ";
+      if (line.starts_with(sim_prefix)) {
+        say_on_stderr("mova-vport", line.substr(sim_prefix.size()));
+      } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+      }
+    });
+    if (!held_.backend) return false;
+    found_ = look();
     return true;
   }
   std::vector<sim::MemoryArea> memory() {
@@ -281,26 +291,59 @@ class ImageKeeper {
   }
   // The shared chip into the image. False when it could not be saved, after
   // a line on stderr that tells what the image holds.
-  bool save(SharedState& state, SimProgrammer& blank) {
-    if (!held_.backend) {
-      // The file did not exist: it is made with the chip's contents at once.
-      const std::vector<sim::MemoryArea> areas = blank.programmer->memory();
+  bool save(SharedState& state) {
+    const Found now = look();
+    if (made_ && now.inode == 0) {
+      // Gone with its folder: made again whole with the chip's contents.
+      const std::vector<sim::MemoryArea> areas = held_.programmer->memory();
       take_shared_chip(state, areas);
+      let_go();
       std::string why;
-      const std::unique_ptr<sim::ImageFile> made =
-          sim::ImageFile::open(path_, sim::format_image_hex(areas), sim::ImageUse::may_change, why);
-      if (made) return true;
+      if (sim::ImageFile::open(path_, sim::format_image_hex(areas), sim::ImageUse::may_change, why)) {
+        return true;
+      }
       say_on_stderr("mova-vport", "the simulated chip was not saved: the chip image " + path_ +
                                       " " + why + "; nothing was written there");
+      return false;
+    }
+    if (now.inode != 0 && !(now == found_)) {
+      say_on_stderr("mova-vport", "the simulated chip was not saved: the chip image " + path_ +
+                                      " was changed by another program during the run, and is "
+                                      "left as that program left it");
+      let_go();
       return false;
     }
     take_shared_chip(state, held_.programmer->memory());
     return held_.backend->close();
   }
+  // The chip was never used.
+  void leave() {
+    if (made_ && look() == found_) ::unlink(path_.c_str());
+    if (made_) let_go();
+  }
 
  private:
+  struct Found {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string text;
+    bool operator==(const Found&) const = default;
+  };
+  Found look() const {
+    Found found;
+    struct stat file {};
+    if (::stat(path_.c_str(), &file) != 0) return found;
+    found.device = file.st_dev;
+    found.inode = file.st_ino;
+    found.text = read_text(path_);
+    return found;
+  }
+  // The held image is dropped unwritten; its lock ends with mova-vport.
+  void let_go() { static_cast<void>(held_.backend.release()); }
+
   std::string path_;
-  std::string keys_;
+  bool made_ = false;
+  Found found_;
   SimProgrammer held_;
 };
 
@@ -308,9 +351,17 @@ class ImageKeeper {
 
 int run_with_virtual_port(const VportOptions& options) {
   struct stat existing {};
-  if (::lstat(options.path.c_str(), &existing) == 0 && !names_real_port(options.path.c_str())) {
-    return refuse(status_usage, "--path=" + options.path +
-                                    " names a file that exists; the virtual port must name none");
+  if (::lstat(options.path.c_str(), &existing) == 0) {
+    struct stat node {};
+    if (!names_real_port(options.path.c_str())) {
+      return refuse(status_usage, "--path=" + options.path +
+                                      " names a file that exists; the virtual port must name none");
+    }
+    if (::stat(options.path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) {
+      return refuse(status_usage, "--path=" + options.path +
+                                      " is named like a serial port but is not a character "
+                                      "device; the virtual port must name none, or a real port");
+    }
   }
   std::string why;
   if (options.image && options.chip == "none") {
@@ -383,6 +434,9 @@ int run_with_virtual_port(const VportOptions& options) {
                   std::string("cannot share the port's state: ") + std::strerror(errno));
   }
   start_shared_chip(*state, chip);
+  if (struct stat found {}; !trace.empty() && ::stat(trace.c_str(), &found) == 0) {
+    keep_as_replaceable_trace(*state, found);
+  }
 
   const std::string own_port = "tty:" + options.path;
   if (const char* port = std::getenv("MOVA_PORT"); port != nullptr && own_port != port) {
@@ -411,8 +465,14 @@ int run_with_virtual_port(const VportOptions& options) {
   command_pid = pid;
   int status = wait_for(pid, pty, start);
   command_pid = 0;
+  count_unclosed_opens(*state, options.virtual_clock ? state->virtual_ns.load()
+                                                    : clock_ns(CLOCK_MONOTONIC));
   bool saved = !state->trace_failed.load();
-  if (options.image && state->chip_used.load() && !image.save(*state, blank)) saved = false;
+  if (options.image && state->chip_used.load()) {
+    if (!image.save(*state)) saved = false;
+  } else if (options.image) {
+    image.leave();
+  }
   std::fprintf(stderr, "%s\n", summary_line(*state).c_str());
   std::fflush(stderr);
   if (state->strict_stopped.load()) status = status_protocol;

@@ -41,10 +41,10 @@ TEST_P(ChipOutlives, TheWrittenWordIsInTheImage) {
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"chip.hex", "mova.ini"}));
 }
 
-// Without a close, the port was never counted as open for any time.
+// Without a close, the port still counts as open until the process ended.
 const char* const killed_summary =
-    "mova-vport: 119 modem-control calls, 119 line changes (by 103 calls), 16 line reads, 0 us "
-    "with the port open, 0 protocol violations, virtual clock (sleeps asked for 10000 us)\n";
+    "mova-vport: 119 modem-control calls, 119 line changes (by 103 calls), 16 line reads, 10353 "
+    "us with the port open, 0 protocol violations, virtual clock (sleeps asked for 10000 us)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Vport, ChipOutlives,

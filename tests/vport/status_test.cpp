@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "nothing was written there\n") +
                            word_summary},
         LostFolderCase{"existing_image", true, {"--image=sub/chip.hex"}, word_then_lost(),
-                       std::string("sim: the simulated chip was not saved: the chip image "
+                       std::string("mova-vport: the simulated chip was not saved: the chip image "
                                    "sub/chip.hex keeps its old contents: the new image cannot "
                                    "be written: No such file or directory\n") +
                            word_summary},
