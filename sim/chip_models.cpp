@@ -140,7 +140,18 @@ constexpr Pic12Model pic12f509_model{
     .erase = Pic12EraseScope{.erase_us = 10'000},
     .config_unimplemented_bits = 0xFE0,
 };
-constexpr Pic12Model pic12_models[] = {pic12c508_model, pic12c509_model, pic12f509_model};
+constexpr Pic12Model pic12f508_model = [] {
+  Pic12Model model = pic12f509_model;
+  model.name = "pic12f508";
+  model.program_words = 512;
+  model.protected_to = 511;
+  model.config_counter = 0x3FF;
+  model.counter_span = 0x400;
+  return model;
+}();
+
+constexpr Pic12Model pic12_models[] = {pic12c508_model, pic12c509_model, pic12f508_model,
+                                       pic12f509_model};
 
 constexpr std::uint16_t default_osccal = 0xC40;
 

@@ -11,8 +11,9 @@ namespace mova::vport {
 namespace {
 
 // Node names, each followed by a number.
-constexpr std::string_view numbered_names[] = {"/dev/ttyS",    "/dev/ttyUSB", "/dev/ttyACM",
-                                               "/dev/ttyAMA",  "/dev/parport", "/dev/ppdev"};
+constexpr std::string_view numbered_names[] = {
+    "/dev/ttyS", "/dev/ttyUSB", "/dev/ttyACM", "/dev/ttyAMA",
+    "/dev/ttymxc", "/dev/lp", "/dev/parport", "/dev/ppdev"};
 // Folders of links to the nodes (by-id, by-path).
 constexpr std::string_view link_folders[] = {"/dev/serial/"};
 
@@ -28,6 +29,8 @@ constexpr PortDevice port_devices[] = {
     {166, 0},  // ttyACM
     {204, 64}, // ttyAMA
     {99, 0},   // parport (ppdev)
+    {6, 0},    // lp
+    {207, 16}, // ttymxc
 };
 
 bool named_like_a_port(std::string_view path) {
@@ -50,10 +53,12 @@ bool names_real_port(const char* path) {
   if (named_like_a_port(path)) return true;
   struct stat node {};
   if (::stat(path, &node) != 0 || !S_ISCHR(node.st_mode)) return false;
+  return is_real_port_number(major(node.st_rdev), minor(node.st_rdev));
+}
+
+bool is_real_port_number(unsigned major, unsigned minor) {
   for (const PortDevice& device : port_devices) {
-    if (major(node.st_rdev) == device.major && minor(node.st_rdev) >= device.first_minor) {
-      return true;
-    }
+    if (major == device.major && minor >= device.first_minor) return true;
   }
   return false;
 }

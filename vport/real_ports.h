@@ -6,8 +6,11 @@
 namespace mova::vport {
 
 // Whether path names such a port: by its name (ttyS, ttyUSB, ttyACM, ttyAMA,
-// parport and ppdev nodes, /dev/serial links), or by the device numbers of
+// ttymxc, lp, parport and ppdev nodes, /dev/serial links), or by the device numbers of
 // the node it leads to, whatever its name.
 bool names_real_port(const char* path);
+
+// Whether a character device's numbers are those of such a port.
+bool is_real_port_number(unsigned major, unsigned minor);
 
 }  // namespace mova::vport

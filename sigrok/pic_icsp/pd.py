@@ -22,6 +22,7 @@ CHIPS = {
     'pic16f648a': {'family': 14, 'hold_us': 5, 'cycle_us': 4000,  'program_only': False, 'data_bits': 8},
     'pic12c508': {'family': 12, 'hold_us': 2},
     'pic12c509': {'family': 12, 'hold_us': 2},
+    'pic12f508': {'family': 12, 'hold_us': 5, 'bulk_erase': True},
     'pic12f509': {'family': 12, 'hold_us': 5, 'bulk_erase': True},
 }
 

@@ -240,17 +240,20 @@ TEST(EverydayUse, ExistingTraceIsReplacedOnlyByACompleteOne) {
 
 // 3: a trace that replaces an older one keeps that file's permissions (a
 // private trace stays private); a new one gets a new file's under the umask.
+// An empty or blank file holds nothing that replacing it could lose.
 TEST(EverydayUse, TraceKeepsTheModeOfTheFileItReplaces) {
   struct Row {
     const char* name;
     int old_mode;  // -1: no older trace
     mode_t mode_after;
+    std::string old_text = "$comment an older trace $end\n";
   };
   for (const Row& c : {Row{"older_0600", 0600, 0600}, Row{"older_0664", 0664, 0664},
-                       Row{"new", -1, 0644}}) {
+                       Row{"new", -1, 0644}, Row{"empty_older", 0600, 0600, ""},
+                       Row{"blank_older", 0640, 0640, " \r\n\t\n"}}) {
     Bench dir;
     if (c.old_mode >= 0) {
-      dir.write("trace.vcd", "$comment an older trace $end\n");
+      dir.write("trace.vcd", c.old_text);
       ASSERT_EQ(::chmod(dir.file("trace.vcd").c_str(), static_cast<mode_t>(c.old_mode)), 0);
     }
     RunSpec spec = movaf84({"/v", "small"}, {{"MOVA_PORT", chip_port}, {"MOVA_TRACE", "trace.vcd"}});
@@ -261,7 +264,7 @@ TEST(EverydayUse, TraceKeepsTheModeOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("trace.vcd").c_str(), &st), 0) << c.name;
     EXPECT_EQ(st.st_mode & 07777, c.mode_after) << c.name;
-    EXPECT_NE(dir.read("trace.vcd"), "$comment an older trace $end\n") << c.name;
+    EXPECT_TRUE(dir.read("trace.vcd").starts_with("$version mova line trace $end\n")) << c.name;
   }
 }
 

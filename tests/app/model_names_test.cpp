@@ -194,23 +194,66 @@ TEST(ModelNames, TheUsageScreensTellEveryChipsOption) {
   }
 }
 
+// A decoder row as the simulator's row gives it: the family, and the facts
+// the decoder times and decodes by (command 8's cycle, whether 0x18 exists,
+// the counter bits of the data EEPROM; the 12-bit parts' hold before the
+// first clock and whether they have a bulk erase).
+using Facts = std::map<std::string, std::string>;
+
+Facts decoder_facts(const sim::Pic14Model& model) {
+  Facts facts = {{"family", "14"}, {"program_only", "False"}};
+  for (const sim::Pic14Command& command : model.commands) {
+    if (command.code == 0x08) {
+      const auto us = command.op == sim::Pic14Op::program_only_cycle ? model.program_only_us
+                                                                     : model.erase_program_us;
+      facts["cycle_us"] = std::to_string(us.value_or(0));
+    }
+    if (command.code == 0x18) facts["program_only"] = "True";
+  }
+  unsigned bits = 0;
+  while ((1u << bits) < model.data_bytes) ++bits;
+  facts["data_bits"] = std::to_string(bits);
+  return facts;
+}
+
+Facts decoder_facts(const sim::Pic12Model& model) {
+  return {{"family", "12"},
+          {"hold_us", std::to_string(model.hold_us)},
+          {"bulk_erase", model.erase ? "True" : "False"}};
+}
+
 // The decoder keeps a table of its own (Python cannot read ours): its keys,
 // which are also its chip option's values, are exactly the simulator's
-// models, each decoded as the family the simulator models it in.
+// models, each with the simulator's facts.
 TEST(ModelNames, TheSigrokDecodersChipsAreTheSimulatorsModels) {
-  std::map<std::string, std::string> families;
-  for (const sim::Pic14Model& model : sim::pic14_model_rows())
-    families[std::string(model.name)] = "14";
-  for (const sim::Pic12Model& model : sim::pic12_model_rows())
-    families[std::string(model.name)] = "12";
+  std::map<std::string, Facts> models;
+  for (const sim::Pic14Model& model : sim::pic14_model_rows()) {
+    models[std::string(model.name)] = decoder_facts(model);
+  }
+  for (const sim::Pic12Model& model : sim::pic12_model_rows()) {
+    models[std::string(model.name)] = decoder_facts(model);
+  }
   const std::string decoder = source("sigrok/pic_icsp/pd.py");
   const std::string table = part_of(decoder, "CHIPS = {", "}");
-  static const std::regex row("\n +'([a-z0-9]+)': *\\{'family': *([0-9]+)");
-  std::map<std::string, std::string> chips;
+  static const std::regex row("\n +'([a-z0-9]+)': *\\{([^}]*)\\}");
+  static const std::regex fact("'([a-z_]+)': *([A-Za-z0-9]+)");
+  std::map<std::string, Facts> chips;
   for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it) {
-    chips[(*it)[1]] = (*it)[2];
+    const std::string name = (*it)[1];
+    const std::string fields = (*it)[2];
+    Facts& facts = chips[name];
+    for (std::sregex_iterator f(fields.begin(), fields.end(), fact); f != end; ++f) {
+      facts[(*f)[1]] = (*f)[2];
+    }
+    // A fact the simulator does not hold for the model is the decoder's own.
+    const auto model = models.find(name);
+    if (model == models.end()) continue;
+    if (!facts.contains("bulk_erase") && model->second.contains("bulk_erase")) {
+      facts["bulk_erase"] = "False";
+    }
+    std::erase_if(facts, [&](const auto& f) { return !model->second.contains(f.first); });
   }
-  EXPECT_EQ(chips, families);
+  EXPECT_EQ(chips, models);
   EXPECT_NE(decoder.find("'values': tuple(CHIPS.keys())"), std::string::npos)
       << "the chip option offers the table's chips";
 }

@@ -77,6 +77,12 @@ TEST(InputWarnings, Inhx32RecordReadAsData) {
        "(INHX8M), which gpasm -a inhx8m writes\n",
        {{"LANGUAGE", "en"}}},
       {"inhx8m", ":02000A000428C8\r\n" + end_record, "100\r\n", ""},
+      // Two such records: the first is named, where the form shows first.
+      {"inhx32_named_by_its_first_record",
+       ":020000040000FA\r\n:02000A000428C8\r\n:020010040000EA\r\n" + end_record, "100\r\n",
+       "movaf84: 警告: prog.hex: 1行目の拡張リニアアドレスのレコードをデータとして読みました。"
+       "このファイルは３２ビット形式（ＩＮＨＸ３２）です。このプログラムが読むのは８ビットマージ"
+       "形式（ＩＮＨＸ８Ｍ）で、gpasm -a inhx8m で作れます\n"},
   };
   for (const WarningCase& c : cases) {
     const RunResult r = declined_run(c);

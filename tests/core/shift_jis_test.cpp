@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <clocale>
+#include <cstdlib>
 
 #include "tests/support/blackbox.h"
 #include "tests/support/program_dir.h"
@@ -33,10 +34,16 @@ bool shift_jis_locale_installed() {
   return installed;
 }
 
-#define SKIP_WITHOUT_SHIFT_JIS()                                                               \
-  if (!shift_jis_locale_installed())                                                           \
-  GTEST_SKIP() << "locale " << locale << " is not installed (localedef -i ja_JP -f SHIFT_JIS " \
-               << locale << ")"
+// Where the locale must be there (CI makes it, and says so through
+// MOVA_REQUIRE_SHIFT_JIS), its absence fails the test instead of skipping it.
+bool shift_jis_required() { return std::getenv("MOVA_REQUIRE_SHIFT_JIS") != nullptr; }
+
+#define SKIP_WITHOUT_SHIFT_JIS()                                                                 \
+  if (!shift_jis_locale_installed()) {                                                           \
+    if (shift_jis_required()) FAIL() << "locale " << locale << " is required and not installed"; \
+    GTEST_SKIP() << "locale " << locale << " is not installed (localedef -i ja_JP -f SHIFT_JIS " \
+                 << locale << ")";                                                               \
+  }
 
 TEST(ShiftJis, UsageScreenIsConvertedOnAShiftJisLocale) {
   SKIP_WITHOUT_SHIFT_JIS();

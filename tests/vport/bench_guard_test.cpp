@@ -32,6 +32,26 @@ TEST(VportBenchGuard, RealPortsAreKnownByName) {
   }
 }
 
+// Which device numbers are real ports': the numbers are only compared. The
+// first serial port's neighbours on either side, and each driver's first.
+TEST(VportBenchGuard, RealPortsAreKnownByTheirNumbers) {
+  struct Numbers {
+    unsigned major, minor;
+    bool real;
+  };
+  const Numbers rows[] = {
+      {4, 63, false},  {4, 64, true},  {4, 65, true},   {4, 255, true},  // a console, then ttyS
+      {4, 1, false},   {5, 0, false},  {136, 0, false},                 // consoles, ptys
+      {188, 0, true},  {166, 0, true}, {204, 63, false}, {204, 64, true}, // USB, ACM, AMA
+      {99, 0, true},   {6, 0, true},   {207, 15, false}, {207, 16, true}, // parport, lp, mxc
+      {1, 3, false},                                                      // /dev/null
+  };
+  for (const Numbers& row : rows) {
+    EXPECT_EQ(mova::vport::is_real_port_number(row.major, row.minor), row.real)
+        << row.major << "," << row.minor;
+  }
+}
+
 // A node of a USB serial adapter's numbers, made in the test's folder: by
 // any name it is refused, and named by --path= it is the virtual port.
 TEST(VportBenchGuard, RealPortsAreKnownByTheirDeviceNumbers) {

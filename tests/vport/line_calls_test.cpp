@@ -66,6 +66,17 @@ const LineCall line_calls[] = {
     // waits for the output to drain.
     {"ioctl_tcsbrk_0", {"tcsbrk:0"}, "tcsbrk:0: ok\n", {250'000}},
     {"ioctl_tcsbrk_1", {"tcsbrk:1"}, "tcsbrk:1: ok\n", {}},
+    // TCSBRKP counts tenths of a second, 0 for the default.
+    {"ioctl_tcsbrkp_0", {"tcsbrkp:0"}, "tcsbrkp:0: ok\n", {250'000}},
+    {"ioctl_tcsbrkp_3", {"tcsbrkp:3"}, "tcsbrkp:3: ok\n", {300'000}},
+    // TIOCMSET sets outputs only: CTS is the chip's data line read back.
+    {"tiocmset_sets_no_input", {"set:CTS", "get"}, "set:CTS: ok\nget: -\n", {}},
+    // A speed of 0 drops raised lines, at the chip too (its data line read
+    // back on CTS falls with DTR).
+    {"speed_0_drops_the_lines",
+     {"set:DTR,RTS", "get", "speed:0", "get"},
+     "set:DTR,RTS: ok\nget: DTR,RTS,CTS\nspeed:0: ok\nget: -\n",
+     {}},
     // A speed of 0 drops DTR and RTS (data and clock); a speed restored
     // raises DTR, and RTS only without hardware flow control, which leaves
     // RTS to the driver.

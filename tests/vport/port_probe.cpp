@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
       said = result(tcsendbreak(fd, static_cast<int>(arg.empty() ? 0 : number_after(step))));
     } else if (op == "tcsbrk") {
       said = result(ioctl(fd, TCSBRK, static_cast<int>(number_after(step))));
+    } else if (op == "tcsbrkp") {
+      said = result(ioctl(fd, TCSBRKP, static_cast<int>(number_after(step))));
     } else if (op == "speed") {
       said = set_speed(fd, arg);
     } else if (op == "write") {

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "tests/support/vcd.h"
 #include "tests/vport/vport_blackbox.h"
@@ -66,6 +69,42 @@ TEST(VportPort, SecondOpenerIsRefusedAsOnARealPort) {
   EXPECT_NE(r.out.find(second + ": 3\n"), std::string::npos) << r.out;
   EXPECT_TRUE(r.out.ends_with("close: ok\nclose: ok\nopen: ok\nclose: ok\n"))
       << "the port is free again after its last close: " << r.out;
+}
+
+// The run as a user without privilege: as itself, or as nobody when the
+// tests run as root, so that the exception a real port makes for
+// CAP_SYS_ADMIN plays no part. None when root cannot change user here.
+std::optional<RunSpec> unprivileged(const VportDir& dir, RunSpec spec) {
+  if (::geteuid() != 0) return spec;
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+  ::chmod(dir.path().c_str(), 0755);
+  spec.args.insert(spec.args.begin(),
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", spec.program});
+  spec.program = "/usr/bin/setpriv";
+  return spec;
+}
+
+// Taken for exclusive use, the port is busy to every other opener until its
+// last close; a holder that was killed keeps no one out.
+TEST(VportPort, ExclusiveUseKeepsOthersOutUntilItsHolderIsGone) {
+  VportDir dir;
+  const std::string other = probe_path() + " " + port_path + " open";
+  std::optional<RunSpec> spec = unprivileged(
+      dir, under_vport({"--chip=pic16f84"},
+                       probe({"open", "excl", "run:" + other, "close", "run:" + other})));
+  if (!spec) GTEST_SKIP() << "no way to run as a user without privilege";
+  RunResult r = dir.run(*spec);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "open: ok\nexcl: ok\nopen: EBUSY\nrun:" + other + ": 0\nclose: ok\nopen: ok\nrun:" +
+                       other + ": 0\n");
+
+  RunSpec script;
+  script.program = "/bin/sh";
+  script.args = {"-c", probe_path() + " " + port_path + " open excl end:KILL; " + other};
+  spec = unprivileged(dir, under_vport({"--chip=pic16f84"}, script));
+  r = dir.run(*spec);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.ends_with("end:KILL: now\nopen: ok\n")) << r.out;
 }
 
 // A pseudo-terminal opened by its own name is no virtual port: the serial
