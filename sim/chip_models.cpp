@@ -178,11 +178,14 @@ std::string names_of(std::span<const std::string_view> names) {
   return list;
 }
 
-std::string twelve_bit_only(const char* key, std::string_view name) {
-  std::vector<std::string_view> twelve_bit;
-  for (const Pic12Model& model : pic12_models) twelve_bit.push_back(model.name);
-  return std::string(key) + " is for the 12-bit models (" + names_of(twelve_bit) + "), not the " +
-         std::string(name);
+// A key that only some 12-bit models take, refused for the named one.
+std::string twelve_bit_only(const char* key, std::string_view name, bool eprom_only = false) {
+  std::vector<std::string_view> taking;
+  for (const Pic12Model& model : pic12_models) {
+    if (!eprom_only || model.write == Pic12Write::eprom_pulses) taking.push_back(model.name);
+  }
+  return std::string(key) + " is for the 12-bit " + (eprom_only ? "EPROM " : "") + "models (" +
+         names_of(taking) + "), not the " + std::string(name);
 }
 
 }  // namespace
@@ -214,11 +217,16 @@ std::unique_ptr<SerialChip> make_chip(std::string_view name, const ChipOptions& 
       return nullptr;
     }
     if (options.pulses) {
-      error = twelve_bit_only("pulses=", name);
+      error = twelve_bit_only("pulses=", name, true);
       return nullptr;
     }
     chip = std::make_unique<Pic14>(*model);
   } else if (const Pic12Model* model12 = find_pic12(name)) {
+    // A flash word is written once, in a timed write: it takes no pulses.
+    if (options.pulses && model12->write != Pic12Write::eprom_pulses) {
+      error = twelve_bit_only("pulses=", name, true);
+      return nullptr;
+    }
     Pic12Chip properties;
     properties.osccal = options.osccal.value_or(default_osccal);
     properties.pulses = options.pulses.value_or(1);
