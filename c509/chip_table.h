@@ -163,7 +163,17 @@ inline constexpr ChipRow pic12f509_row = [] {
   return row;
 }();
 
-inline constexpr const ChipRow* chip_rows[] = {&pic12c509_row, &pic12c508_row, &pic12f509_row};
+// PIC12F508: the 12F509 with 512 program words.
+inline constexpr ChipRow pic12f508_row = [] {
+  ChipRow row = resized(pic12f509_row, 512);
+  row.name = "pic12f508";
+  row.display_name = "PIC12F508";
+  row.choosing_option = "/p12f508";
+  return row;
+}();
+
+inline constexpr const ChipRow* chip_rows[] = {&pic12c509_row, &pic12c508_row, &pic12f509_row,
+                                               &pic12f508_row};
 
 // An EPROM cell only ever goes from 1 to 0, and nothing erases it before a
 // burn; a part with a bulk erase is erased whole before it is written.

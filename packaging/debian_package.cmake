@@ -17,16 +17,18 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PIC programmers for a serial-port bit-bang circuit")
 set(CPACK_PACKAGE_DESCRIPTION
-    "movaf84 programs the PIC16F84, PIC16F84A and PIC16C84, and mova509 the
-one-time-programmable PIC12C509 and PIC12C508, through the simplest
-programmer circuit there is: a few transistors and resistors on a serial
-port, whose modem-control lines the programs drive bit by bit. They write,
-verify, read out, and erase or blank-check a chip.
+    "movaf84 programs the PIC16F84, PIC16F84A, PIC16C84, PIC16F628A and
+PIC16F648A, and mova509 the one-time-programmable PIC12C509 and PIC12C508
+and the flash PIC12F509, through the simplest programmer circuit there is:
+a few transistors and resistors on a serial port, whose modem-control lines
+the programs drive bit by bit, or an FT232R USB cable in bit-bang mode.
+They write, verify, read out, and erase or blank-check a chip.
 
 A simulated programmer with simulated chips rehearses a run without
-hardware, every line change can be recorded as a VCD trace, and a sigrok
+hardware, mova-vport runs programmer software against them on a virtual
+serial port, every line change can be recorded as a VCD trace, and a sigrok
 protocol decoder shows the programming commands of a trace or a capture.
-The programs' messages are in Japanese.")
+The programs speak Japanese, and English under an English locale.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -84,8 +84,19 @@ constexpr Pic14Model pic16f648a_model = [] {
   return model;
 }();
 
-constexpr Pic14Model pic14_models[] = {pic16f84_model, pic16f84a_model, pic16c84_model,
-                                       pic16f628a_model, pic16f648a_model};
+// The PIC16F627A: 1K words, 128 EEPROM bytes; its device ID as the
+// programming document gives it (one programmer's notes say a real chip's
+// differs).
+constexpr Pic14Model pic16f627a_model = [] {
+  Pic14Model model = pic16f628a_model;
+  model.name = "pic16f627a";
+  model.program_words = 1024;
+  model.device_id = 0x1040 | 0x03;
+  return model;
+}();
+
+constexpr Pic14Model pic14_models[] = {pic16f84_model,   pic16f84a_model,  pic16c84_model,
+                                       pic16f627a_model, pic16f628a_model, pic16f648a_model};
 
 // The one-time-programmable 12C508/509: 100 us pulses count, the
 // configuration word takes about 10 ms of them; the calibration word is
@@ -140,7 +151,18 @@ constexpr Pic12Model pic12f509_model{
     .erase = Pic12EraseScope{.erase_us = 10'000},
     .config_unimplemented_bits = 0xFE0,
 };
-constexpr Pic12Model pic12_models[] = {pic12c508_model, pic12c509_model, pic12f509_model};
+constexpr Pic12Model pic12f508_model = [] {
+  Pic12Model model = pic12f509_model;
+  model.name = "pic12f508";
+  model.program_words = 512;
+  model.protected_to = 511;
+  model.config_counter = 0x3FF;
+  model.counter_span = 0x400;
+  return model;
+}();
+
+constexpr Pic12Model pic12_models[] = {pic12c508_model, pic12c509_model, pic12f508_model,
+                                       pic12f509_model};
 
 constexpr std::uint16_t default_osccal = 0xC40;
 
@@ -167,11 +189,14 @@ std::string names_of(std::span<const std::string_view> names) {
   return list;
 }
 
-std::string twelve_bit_only(const char* key, std::string_view name) {
-  std::vector<std::string_view> twelve_bit;
-  for (const Pic12Model& model : pic12_models) twelve_bit.push_back(model.name);
-  return std::string(key) + " is for the 12-bit models (" + names_of(twelve_bit) + "), not the " +
-         std::string(name);
+// A key that only some 12-bit models take, refused for the named one.
+std::string twelve_bit_only(const char* key, std::string_view name, bool eprom_only = false) {
+  std::vector<std::string_view> taking;
+  for (const Pic12Model& model : pic12_models) {
+    if (!eprom_only || model.write == Pic12Write::eprom_pulses) taking.push_back(model.name);
+  }
+  return std::string(key) + " is for the 12-bit " + (eprom_only ? "EPROM " : "") + "models (" +
+         names_of(taking) + "), not the " + std::string(name);
 }
 
 }  // namespace
@@ -203,11 +228,16 @@ std::unique_ptr<SerialChip> make_chip(std::string_view name, const ChipOptions& 
       return nullptr;
     }
     if (options.pulses) {
-      error = twelve_bit_only("pulses=", name);
+      error = twelve_bit_only("pulses=", name, true);
       return nullptr;
     }
     chip = std::make_unique<Pic14>(*model);
   } else if (const Pic12Model* model12 = find_pic12(name)) {
+    // A flash word is written once, in a timed write: it takes no pulses.
+    if (options.pulses && model12->write != Pic12Write::eprom_pulses) {
+      error = twelve_bit_only("pulses=", name, true);
+      return nullptr;
+    }
     Pic12Chip properties;
     properties.osccal = options.osccal.value_or(default_osccal);
     properties.pulses = options.pulses.value_or(1);

@@ -216,7 +216,7 @@ std::string vport_usage() {
          "  --image=FILE       keep the chip in FILE; without it the chip lasts as\n"
          "                     long as mova-vport runs\n"
          "  --osccal=0xNNN     the calibration word of a new 12-bit chip\n"
-         "  --pulses=N         the programming pulses a 12-bit word needs (1-100)\n"
+         "  --pulses=N         the pulses a 12-bit EPROM word needs (1-100)\n"
          "  --fail=0xADDR      the cell at that chip address never takes a write\n"
          "  --strict           the first protocol violation stops the port (status 4)\n"
          "The port:\n"

@@ -50,9 +50,11 @@ TEST_P(SimKeys, AreCheckedBeforeAnyLineIsTouched) {
 
 // The models as the simulator's table lists them.
 const std::string chip_list = ": chip= takes one of: " + sim::chip_model_list() + ", none";
-std::string twelve_bit_models() {
+// The 12-bit models, or those of them that are EPROM, written with pulses.
+std::string twelve_bit_models(bool eprom_only = false) {
   std::string list;
   for (const sim::Pic12Model& model : sim::pic12_model_rows()) {
+    if (eprom_only && model.write != sim::Pic12Write::eprom_pulses) continue;
     list += (list.empty() ? "" : ", ") + std::string(model.name);
   }
   return list;
@@ -60,7 +62,9 @@ std::string twelve_bit_models() {
 const std::string osccal_refused =
     ": osccal= is for the 12-bit models (" + twelve_bit_models() + "), not the pic16f84";
 const std::string pulses_refused =
-    ": pulses= is for the 12-bit models (" + twelve_bit_models() + "), not the pic16c84";
+    ": pulses= is for the 12-bit EPROM models (" + twelve_bit_models(true) + "), not the pic16c84";
+const std::string flash_pulses_refused = ": pulses= is for the 12-bit EPROM models (" +
+                                         twelve_bit_models(true) + "), not the pic12f509";
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, SimKeys,
@@ -87,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"chip=pic16f84,image=", ": image= takes the name of the file that keeps the chip"},
         KeyCase{"chip=pic16f84,osccal=0xC40", osccal_refused.c_str()},
         KeyCase{"chip=pic16c84,pulses=2", pulses_refused.c_str()},
+        KeyCase{"chip=pic12f509,pulses=2", flash_pulses_refused.c_str()},
         KeyCase{"chip=pic12c509,osccal=C40",
                 ": osccal= takes a 12-bit word written 0xNNN, as osccal=0xC40"},
         KeyCase{"chip=pic12c509,osccal=0x1000",

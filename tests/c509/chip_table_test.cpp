@@ -51,6 +51,9 @@ const Expected expected_rows[] = {
     {"pic12f509", "PIC12F509", nullptr, "/p12f509", 0x3FF, 0x400, 0x403, 0xFFF, 0x3FF, 0x040,
      0xFFF, 0xF, 0x1F, 0x08, 0xFE0, flash_commands, flash_write,
      BulkErase{.counter_at = 0x400, .wait_units = 100, .calibration_backup = 0x404}},
+    {"pic12f508", "PIC12F508", nullptr, "/p12f508", 0x1FF, 0x200, 0x203, 0xFFF, 0x1FF, 0x040,
+     0xFFF, 0xF, 0x1F, 0x08, 0xFE0, flash_commands, flash_write,
+     BulkErase{.counter_at = 0x200, .wait_units = 100, .calibration_backup = 0x204}},
 };
 // clang-format on
 

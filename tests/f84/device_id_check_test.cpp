@@ -76,6 +76,21 @@ const DeviceIdCase device_id_cases[] = {
     {"blank_read", "pic16f84", {"/r", "out"}, "", 0, erased, false, true},
     {"empty_read", "none", {"/r", "out"}, "", 0, erased, false, true},
     {"f84a_a_blank_read", "pic16f84a", {"/a", "/r", "out"}, "", 0, erased, false, true},
+    // A chip whose erase differs from the mode's stops every operation
+    // before anything is written, named with the option that chooses it.
+    {"f628a_plain_write", "pic16f628a", {"small"}, "1\n", 1,
+     other_chip_note("PIC16F628A", "0x1063", "/p16f628a")},
+    {"f628a_a_erase", "pic16f628a", {"/a", "/e"}, "1\n1\n", 1,
+     other_chip_note("PIC16F628A", "0x1063", "/p16f628a")},
+    {"f84a_p628a_write", "pic16f84a", {"/p16f628a", "small"}, "1\n", 1,
+     other_chip_note("PIC16F84A", "0x0562", "/a"), true},
+    {"f648a_p628a_read", "pic16f648a", {"/p16f628a", "/r", "out"}, "", 1,
+     other_chip_note("PIC16F648A", "0x1103", "/p16f648a")},
+    {"empty_p628a_write", "none", {"/p16f628a", "small"}, "1\n", 1,
+     "movaf84: /p16f628a：デバイスＩＤが読めません（0x3FFF）：ソケットが空か、ＩＤのないチップです"
+     "（PIC16F84 と PIC16C84 にはＩＤがなく、/p16f628a なしのモードで書き込みます）。"
+     "何もせずに終了します\n"},
+    {"f628a_p628a_write", "pic16f628a", {"/PPIC16F628A", "small"}, "1\n", 0, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeviceIdCheck, testing::ValuesIn(device_id_cases), CaseName());

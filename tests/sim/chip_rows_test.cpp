@@ -116,21 +116,38 @@ TEST(ChipRows, Movaf84sRowsAgreeWithTheSimulators) {
       EXPECT_TRUE(row->device_id->matches(*model->device_id));
     }
 
+    EXPECT_EQ(row->data_protect_bits, model->data_protect_bits);
+
     // Each cycle the row programs with is one the chip has, and over before
-    // the row's wait is.
-    for (const f84::AreaWrite& write : {row->program_write, row->data_write, row->config_write}) {
+    // the row's wait is; a data EEPROM write may take the chip longer.
+    const struct {
+      const f84::AreaWrite& write;
+      bool data;
+    } writes[] = {{row->program_write, false}, {row->data_write, true}, {row->config_write, false}};
+    for (const auto& [write, data] : writes) {
       const std::uint8_t cycle = f84::cycle_command(*row, write.cycle);
-      const std::uint64_t wait_us = us(write.wait_units);
-      switch (write.cycle) {
-        case f84::ProgramCycle::erase_then_program:
-          EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Erase/Programming Cycle");
-          EXPECT_LE(model->erase_program_us, wait_us);
-          break;
-        case f84::ProgramCycle::program_only:
-          EXPECT_EQ(sim::pic14_command_name(*model, cycle), "Begin Programming Only Cycle");
-          EXPECT_LE(model->program_only_us, wait_us);
-          break;
-      }
+      const bool erases = write.cycle == f84::ProgramCycle::erase_then_program;
+      EXPECT_EQ(sim::pic14_command_name(*model, cycle),
+                erases ? "Begin Erase/Programming Cycle" : "Begin Programming Only Cycle");
+      const std::optional<std::uint32_t> cycle_us =
+          erases ? model->erase_program_us : model->program_only_us;
+      ASSERT_TRUE(cycle_us.has_value()) << "a chip with the command has its time";
+      const std::uint64_t chip_us = data ? model->data_write_us.value_or(*cycle_us) : *cycle_us;
+      EXPECT_LE(chip_us, us(write.wait_units)) << (data ? "data" : "program");
+    }
+    // The row's erase waits out the chip's, and erases what the row means
+    // it to: a bulk erase of program memory takes the configuration word
+    // (and protection) with it, and the IDs from where the row leaves the
+    // counter (Load Configuration: 0x2000).
+    if (row->erase.program == f84::ProgramErase::bulk_erase) {
+      EXPECT_LE(model->bulk_erase.erase_us.value_or(0), us(row->erase.wait_units));
+      EXPECT_TRUE(model->bulk_erase.takes_config_word);
+      ASSERT_TRUE(model->bulk_erase.ids_by_counter.has_value());
+      EXPECT_LE((*model->bulk_erase.ids_by_counter)[0], row->config().base);
+      EXPECT_GE((*model->bulk_erase.ids_by_counter)[1], row->config().base);
+    }
+    if (row->erase.data == f84::DataErase::bulk_erase) {
+      EXPECT_LE(model->bulk_erase.erase_us.value_or(0), us(row->erase.wait_units));
     }
 
     // Where the simulated chip keeps each area is where the row says it is.

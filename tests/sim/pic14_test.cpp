@@ -17,7 +17,7 @@ namespace {
 using test::PrintTo;
 
 using Script = std::function<void(Hardware&)>;
-using Cells = std::map<std::uint32_t, std::uint16_t>;
+using Cells = ChipCells;
 
 void increments(Hardware& hw, int count) {
   for (int i = 0; i < count; ++i) increment_address(hw);
@@ -39,17 +39,6 @@ void fill(Bench& bench) {
   for (std::uint32_t a = 0; a < 64; ++a) bench.cell(0x2100 + a) = static_cast<std::uint16_t>(a);
 }
 
-// Every cell, once the lines are off: a cycle still running then has ended.
-Cells snapshot(Bench& bench) {
-  lines_off(bench.hw);
-  Cells cells;
-  for (const sim::MemoryArea& area : bench.chip->memory()) {
-    for (std::size_t i = 0; i < area.cells.size(); ++i) {
-      cells[area.address + static_cast<std::uint32_t>(i)] = area.cells[i];
-    }
-  }
-  return cells;
-}
 
 Cells with(Cells cells, const Cells& changes) {
   for (const auto& [address, value] : changes) cells[address] = value;

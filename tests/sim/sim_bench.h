@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -187,6 +188,21 @@ struct RecordingBench {
     enter_program_mode(bench.hw);
   }
 };
+
+// A chip's memory, cell by cell, by chip word address.
+using ChipCells = std::map<std::uint32_t, std::uint16_t>;
+
+// Every cell, once the lines are off: a cycle still running then has ended.
+inline ChipCells snapshot(Bench& bench) {
+  lines_off(bench.hw);
+  ChipCells cells;
+  for (const sim::MemoryArea& area : bench.chip->memory()) {
+    for (std::size_t i = 0; i < area.cells.size(); ++i) {
+      cells[area.address + static_cast<std::uint32_t>(i)] = area.cells[i];
+    }
+  }
+  return cells;
+}
 
 inline void PrintTo(const DecodedEvent& e, std::ostream* os) {
   *os << "{" << e.what << " at " << e.time_us << " us, 0x" << std::hex << e.value << std::dec

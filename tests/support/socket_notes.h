@@ -46,4 +46,11 @@ inline std::string f84a_without_a_note(const std::string& id = "0x0562") {
          " を返しました：/a ならその専用の速い書き込みサイクルで書き込みます\n";
 }
 
+// movaf84: a chip that answers with the ID of a part erased another way.
+inline std::string other_chip_note(const std::string& chip, const std::string& id,
+                                   const std::string& option) {
+  return "movaf84: チップは " + chip + " です（デバイスＩＤ " + id + "）：" + option +
+         " で選んでください。何もせずに終了します\n";
+}
+
 }  // namespace mova::test

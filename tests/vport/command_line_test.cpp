@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--chip=pic16f84", "--osccal=0xC40", "true"},
                     2,
                     "mova-vport: osccal= is for the 12-bit models (pic12c508, pic12c509, "
-                    "pic12f509), not the pic16f84\n"},
+                    "pic12f508, pic12f509), not the pic16f84\n"},
         RefusalCase{"command_not_found",
                     {"--", "/nonexistent/program"},
                     127,
