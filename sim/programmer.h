@@ -48,6 +48,9 @@ class Programmer : public LineBackend {
   std::vector<MemoryArea> memory() { return chip_ ? chip_->memory() : std::vector<MemoryArea>{}; }
   std::uint64_t memory_version() const { return chip_ ? chip_->memory_version() : 0; }
 
+  // Lets the chip image go unwritten, whatever the chip holds; its lock ends.
+  void drop_image() { image_.reset(); }
+
   // Where the programmer's lines go from now on (see ProgrammerOptions).
   void set_message(std::function<void(const std::string&)> message) {
     options_.message = std::move(message);
