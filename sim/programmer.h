@@ -42,6 +42,9 @@ class Programmer : public LineBackend {
   // Never throws: whatever goes wrong is told in a message. False when the
   // chip image could not be saved.
   bool close() override;
+  // Ends the run without writing the chip image: the chip is dropped as it
+  // is, and the image's lock lasts until the programmer is destroyed.
+  void abandon() { closed_ = true; }
 
   // The chip's memory and its version (Chip::memory_version); none with an
   // empty socket.

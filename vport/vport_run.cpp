@@ -339,7 +339,9 @@ class ImageKeeper {
     return found;
   }
   // The held image is dropped unwritten; its lock ends with mova-vport.
-  void let_go() { static_cast<void>(held_.backend.release()); }
+  void let_go() {
+    if (held_.programmer != nullptr) held_.programmer->abandon();
+  }
 
   std::string path_;
   bool made_ = false;
