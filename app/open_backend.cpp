@@ -5,12 +5,30 @@
 #include <vector>
 
 #include "core/link_target.h"
+#include "core/printable_text.h"
 #include "core/replacing_file.h"
 #include "core/stderr_line.h"
 #include "core/trace_name.h"
 #include "port/trace.h"
 
 namespace mova {
+
+namespace {
+
+// A setting is echoed in full up to this length: a device path or a
+// simulator's keys fit.
+constexpr std::size_t shown_setting = 120;
+// A reason longer than this is cut (it may quote the setting again).
+constexpr std::size_t shown_reason = 400;
+
+// "NAME=value: reason" with the value and the reason safe on a terminal.
+std::string setting_error(const char* name, std::string_view value, std::string_view separator,
+                          std::string_view why) {
+  return std::string(name) + "=" + printable_text(value, shown_setting) + std::string(separator) +
+         printable_text(why, shown_reason);
+}
+
+}  // namespace
 
 std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mova_trace,
                                           std::string& error,
@@ -25,7 +43,7 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   std::string why;
   std::optional<BackendSetting> setting = parse_backend_setting(mova_port, why);
   if (!setting) {
-    error = "MOVA_PORT=" + std::string(mova_port) + " " + why;
+    error = setting_error("MOVA_PORT", mova_port, " ", why);
     return nullptr;
   }
   setting->chip_use = chip_use;
@@ -34,8 +52,9 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
   // HEX file, would be read as the chip and then replaced by it.
   for (const BackendFile& file : backend_files) {
     if (const char* clash = run_file_named(file.path, run_files)) {
-      error = "MOVA_PORT=" + std::string(mova_port) + ": " + file.what + " " + file.path +
-              " is " + clash + " of this run; give each its own name";
+      error = setting_error("MOVA_PORT", mova_port, ": ",
+                            std::string(file.what) + " " + file.path + " is " + clash +
+                                " of this run; give each its own name");
       return nullptr;
     }
   }
@@ -46,23 +65,23 @@ std::unique_ptr<LineBackend> open_backend(const char* mova_port, const char* mov
     const std::string trace = follow_links(mova_trace);
     mode_t mode = 0;
     if (!check_trace_name(trace, backend_files, run_files, mode, why)) {
-      error = "MOVA_TRACE=" + std::string(mova_trace) + " " + why;
+      error = setting_error("MOVA_TRACE", mova_trace, " ", why);
       return nullptr;
     }
     trace_file = std::make_unique<ReplacingFile>();
     if (!trace_file->open(trace, mode)) {
-      error = "MOVA_TRACE=" + std::string(mova_trace) +
-              ": cannot create the trace file: " + std::strerror(errno);
+      error = setting_error("MOVA_TRACE", mova_trace, ": ",
+                            std::string("cannot create the trace file: ") + std::strerror(errno));
       return nullptr;
     }
   }
   std::unique_ptr<LineBackend> backend = setting->row->open(*setting, *setting->row, why);
   if (!backend) {
-    error = "MOVA_PORT=" + std::string(mova_port) + ": " + why;
+    error = setting_error("MOVA_PORT", mova_port, ": ", why);
     return nullptr;
   }
   if (trace_file) {
-    const std::string prefix = "MOVA_TRACE=" + std::string(mova_trace) + ": ";
+    const std::string prefix = setting_error("MOVA_TRACE", mova_trace, ": ", "");
     backend = std::make_unique<VcdTrace>(std::move(backend), std::move(trace_file),
                                          [prefix](const std::string& line) {
                                            say_on_stderr(running_program_name(), prefix + line);

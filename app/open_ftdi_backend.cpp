@@ -4,6 +4,7 @@
 
 #include "app/backend_opens.h"
 #include "app/backend_setting.h"
+#include "core/printable_text.h"
 #include "core/stderr_line.h"
 #include "port/ftdi_device.h"
 #include "port/ftdi_stream.h"
@@ -130,7 +131,8 @@ std::unique_ptr<LineBackend> open_ftdi_backend(const BackendSetting& setting, co
   std::unique_ptr<FtdiDevice> device =
       FtdiDevice::open(std::move(calls), setting.path, *wiring, monotonic_pacer_clock(), error);
   if (!device) return nullptr;
-  const std::string name = setting.path.empty() ? "0403:6001" : setting.path;
+  const std::string name =
+      setting.path.empty() ? "0403:6001" : printable_text(setting.path, 120);
   return std::make_unique<FtdiStream>(std::move(device), *wiring, name, report_line,
                                       monotonic_pacer_clock());
 }

@@ -20,12 +20,21 @@ struct ErasedRead {
 struct ReadTally {
   explicit ReadTally(std::span<const ErasedRead> table) : rows(table) {}
   void note(std::uint8_t command, std::uint16_t word);
-  bool all_erased() const { return words > 0 && not_erased == 0; }
+  bool all_erased() const { return words > 0 && not_erased == 0 && !explained; }
 
   std::span<const ErasedRead> rows;
   int words = 0;
   int not_erased = 0;
+  // The operation stopped for a reason of the file's own (a value wider
+  // than the chip's cell), which an empty socket does not explain.
+  bool explained = false;
 };
+
+// Marks the result of the operation that hw's reads count for as explained
+// by the file: no line about an empty socket follows.
+inline void explain_result(Hardware& hw) {
+  if (hw.read_tally != nullptr) hw.read_tally->explained = true;
+}
 
 // While it lives, the words read through hw go to the tally, or to none:
 // the reads of a check made before the operation proper are not its own.

@@ -312,8 +312,19 @@ inline constexpr ChipRow pic16f648a_row = [] {
   return row;
 }();
 
+// PIC16F627A: 1K words, 128 EEPROM bytes.
+inline constexpr ChipRow pic16f627a_row = [] {
+  ChipRow row = pic16f628a_row;
+  row.name = "pic16f627a";
+  row.display_name = "PIC16F627A";
+  row.choosing_option = "/p16f627a";
+  row.areas[0] = program_memory(0x3FF);
+  row.device_id = DeviceId{.value = 0x1040, .revision_bits = 0x001F};
+  return row;
+}();
+
 inline constexpr const ChipRow* chip_rows[] = {&pic16f84_row,   &pic16f84a_row,  &pic16c84_row,
-                                               &pic16f628a_row, &pic16f648a_row};
+                                               &pic16f627a_row, &pic16f628a_row, &pic16f648a_row};
 
 inline const ChipRow& chip_row(const RunOptions& options) {
   if (options.part) return *chip_rows[*options.part];

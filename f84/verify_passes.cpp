@@ -2,6 +2,8 @@
 
 #include "core/frames.h"
 #include "core/messages.h"
+#include "core/read_tally.h"
+#include "core/stderr_notice.h"
 #include "core/write_and_verify.h"
 #include "f84/address_walk.h"
 #include "f84/commands.h"
@@ -21,7 +23,7 @@ int program_verify(F84Run& run) {
   console.print(tr("\nプログラムコードヴェリファイ\n"));
   return area_pass(run, 0, run.image.program_end, [&](int address) {
     const std::uint16_t read_back = read_word(hw, run.chip.commands.read_program_data);
-    return check_word(console, Stage::verify, address, run.image.program_cells[address], read_back,
+    return check_word(console, hw, Stage::verify, address, run.image.program_cells[address], read_back,
                       program_masks(Stage::verify), word_digits);
   });
 }
@@ -35,7 +37,7 @@ int data_verify(F84Run& run) {
   console.print(tr("ＥＥＰＲＯＭデータヴェリファイ\n"));
   return area_pass(run, base, run.image.data_end, [&](int address) {
     const std::uint16_t read_back = read_word(hw, run.chip.commands.read_data_memory);
-    return check_word(console, Stage::verify, address, run.image.data_cells[address - base],
+    return check_word(console, hw, Stage::verify, address, run.image.data_cells[address - base],
                       read_back, data_masks(Stage::verify), byte_digits);
   });
 }
@@ -54,9 +56,29 @@ int config_verify(F84Run& run) {
     const std::uint16_t read_back = read_word(hw, run.chip.commands.read_program_data);
     const CompareMasks masks =
         location == ConfigLocation::config_word ? run.chip.config_word_verified : id_masks();
-    return check_word(console, Stage::verify, address, config_cell(run.image, run.chip, address),
+    return check_word(console, hw, Stage::verify, address, config_cell(run.image, run.chip, address),
                       read_back, masks, word_digits);
   });
+}
+
+// After a program verify that failed: protection makes program memory read
+// 0, which no file explains. The configuration word stays readable; these
+// reads are the check's own, not the operation's.
+void note_if_protected(F84Run& run) {
+  Hardware& hw = run.session.hw;
+  const ChipRow& chip = run.chip;
+  ReadsTo uncounted(hw, nullptr);
+  restart_program_mode(hw);
+  load_word(hw, chip.commands.load_configuration, 0);
+  for (int address = chip.config().base; address < chip.config_word_address; ++address) {
+    increment_address(hw);
+  }
+  const std::uint16_t word = read_word(hw, chip.commands.read_program_data);
+  if (!protects_program(word, chip)) return;
+  stderr_note(run.session.console,
+              tr("チップはコードプロテクトされています（コンフィグワード 0x%04X）：プログラムメモリは "
+                 "0 と読め、ファイルと比べられません"),
+              static_cast<unsigned>(word));
 }
 
 }  // namespace
@@ -79,7 +101,10 @@ int verify_stage(F84Run& run) {
   const bool program_hidden = word && protects_program(*word, run.chip);
   const bool data_hidden = word && protects_data(*word, run.chip);
   if (program_hidden || data_hidden) note_protected_areas_checked(console);
-  if (!program_hidden && image.has_program && program_verify(run) != 0) return 1;
+  if (!program_hidden && image.has_program && program_verify(run) != 0) {
+    note_if_protected(run);
+    return 1;
+  }
   if (!data_hidden && image.has_data && data_verify(run) != 0) return 1;
   if (image.has_program && image.has_config && config_verify(run) != 0) return 1;
   print_run_complete(console, run.options.opt_verify);

@@ -22,19 +22,20 @@ std::uint16_t write_word(F84Run& run, const AreaWrite& write, std::uint8_t load_
 
 int program_pass(F84Run& run) {
   Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
   const ProgramImage& image = run.image;
   console.put_line(tr("プログラムコード書き込み"));
   erase_program_and_config(run);
   // The code-protect disable sequence takes the data EEPROM with it; a
   // bulk erase of program memory keeps it, so the chip is erased whole.
   if (run.chip.erase.data == DataErase::bulk_erase) bulk_erase_data(run);
-  restart_program_mode(run.session.hw);
+  restart_program_mode(hw);
   return area_pass(run, 0, image.program_end, [&](int address) {
     const std::uint16_t cell = image.program_cells[address];
     if (cell == no_data) return 0;
     const std::uint16_t read_back = write_word(run, run.chip.program_write, run.chip.commands.load_program_data,
                                                run.chip.commands.read_program_data, cell);
-    return check_word(console, Stage::write, address, cell, read_back,
+    return check_word(console, hw, Stage::write, address, cell, read_back,
                       program_masks(Stage::write), word_digits);
   });
 }
@@ -42,16 +43,17 @@ int program_pass(F84Run& run) {
 // After a fresh entry the counter is at 0, which is data byte 0.
 int data_pass(F84Run& run) {
   Console& console = run.session.console;
+  Hardware& hw = run.session.hw;
   const ProgramImage& image = run.image;
   const int base = run.chip.data().base;
   console.put_line(tr("ＥＥ-ＰＲＯＭデータ書き込み"));
-  restart_program_mode(run.session.hw);
+  restart_program_mode(hw);
   return area_pass(run, base, image.data_end, [&](int address) {
     const std::uint16_t cell = image.data_cells[address - base];
     if (cell == no_data) return 0;
     const std::uint16_t read_back = write_word(run, run.chip.data_write, run.chip.commands.load_data_memory,
                                                run.chip.commands.read_data_memory, cell);
-    return check_word(console, Stage::write, address, cell, read_back, data_masks(Stage::write),
+    return check_word(console, hw, Stage::write, address, cell, read_back, data_masks(Stage::write),
                       byte_digits);
   });
 }
@@ -76,7 +78,7 @@ int config_pass(F84Run& run) {
     const CompareMasks masks = location == ConfigLocation::config_word
                                    ? run.chip.config_word_written
                                    : id_masks();
-    return check_word(console, Stage::write, address, cell, read_back, masks, word_digits);
+    return check_word(console, hw, Stage::write, address, cell, read_back, masks, word_digits);
   });
 }
 

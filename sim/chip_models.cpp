@@ -84,8 +84,19 @@ constexpr Pic14Model pic16f648a_model = [] {
   return model;
 }();
 
-constexpr Pic14Model pic14_models[] = {pic16f84_model, pic16f84a_model, pic16c84_model,
-                                       pic16f628a_model, pic16f648a_model};
+// The PIC16F627A: 1K words, 128 EEPROM bytes; its device ID as the
+// programming document gives it (one programmer's notes say a real chip's
+// differs).
+constexpr Pic14Model pic16f627a_model = [] {
+  Pic14Model model = pic16f628a_model;
+  model.name = "pic16f627a";
+  model.program_words = 1024;
+  model.device_id = 0x1040 | 0x03;
+  return model;
+}();
+
+constexpr Pic14Model pic14_models[] = {pic16f84_model,   pic16f84a_model,  pic16c84_model,
+                                       pic16f627a_model, pic16f628a_model, pic16f648a_model};
 
 // The one-time-programmable 12C508/509: 100 us pulses count, the
 // configuration word takes about 10 ms of them; the calibration word is

@@ -42,14 +42,13 @@ class Programmer : public LineBackend {
   // Never throws: whatever goes wrong is told in a message. False when the
   // chip image could not be saved.
   bool close() override;
-  // Ends the run without writing the chip image: the chip is dropped as it
-  // is, and the image's lock lasts until the programmer is destroyed.
-  void abandon() { closed_ = true; }
-
   // The chip's memory and its version (Chip::memory_version); none with an
   // empty socket.
   std::vector<MemoryArea> memory() { return chip_ ? chip_->memory() : std::vector<MemoryArea>{}; }
   std::uint64_t memory_version() const { return chip_ ? chip_->memory_version() : 0; }
+
+  // Lets the chip image go unwritten, whatever the chip holds; its lock ends.
+  void drop_image() { image_.reset(); }
 
   // Where the programmer's lines go from now on (see ProgrammerOptions).
   void set_message(std::function<void(const std::string&)> message) {

@@ -297,9 +297,10 @@ class ImageKeeper {
       // Gone with its folder: made again whole with the chip's contents.
       const std::vector<sim::MemoryArea> areas = held_.programmer->memory();
       take_shared_chip(state, areas);
+      const std::string text = sim::format_image_hex(areas);
       let_go();
       std::string why;
-      if (sim::ImageFile::open(path_, sim::format_image_hex(areas), sim::ImageUse::may_change, why)) {
+      if (sim::ImageFile::open(path_, text, sim::ImageUse::may_change, why)) {
         return true;
       }
       say_on_stderr("mova-vport", "the simulated chip was not saved: the chip image " + path_ +
@@ -338,9 +339,10 @@ class ImageKeeper {
     found.text = read_text(path_);
     return found;
   }
-  // The held image is dropped unwritten; its lock ends with mova-vport.
+  // The held image is dropped unwritten, and its lock ends.
   void let_go() {
-    if (held_.programmer != nullptr) held_.programmer->abandon();
+    held_.programmer->drop_image();
+    held_ = {};
   }
 
   std::string path_;

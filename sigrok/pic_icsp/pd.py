@@ -1,6 +1,6 @@
 ##
 ## Protocol decoder for the serial programming interface of the PIC16F84,
-## PIC16F84A, PIC16C84, PIC16F628A/648A, PIC12C508/509 and PIC12F508/509,
+## PIC16F84A, PIC16C84, PIC16F627A/628A/648A, PIC12C508/509 and PIC12F508/509,
 ## part of mova.
 ##
 ## The protocol facts (commands, frames, timings) come from Microchip's
@@ -18,6 +18,7 @@ CHIPS = {
     'pic16f84':   {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False, 'data_bits': 6},
     'pic16f84a':  {'family': 14, 'hold_us': 5, 'cycle_us': 8000,  'program_only': True,  'data_bits': 6},
     'pic16c84':   {'family': 14, 'hold_us': 5, 'cycle_us': 10000, 'program_only': False, 'data_bits': 6},
+    'pic16f627a': {'family': 14, 'hold_us': 5, 'cycle_us': 4000,  'program_only': False, 'data_bits': 7},
     'pic16f628a': {'family': 14, 'hold_us': 5, 'cycle_us': 4000,  'program_only': False, 'data_bits': 7},
     'pic16f648a': {'family': 14, 'hold_us': 5, 'cycle_us': 4000,  'program_only': False, 'data_bits': 8},
     'pic12c508': {'family': 12, 'hold_us': 2},

@@ -171,6 +171,56 @@ TEST(FtdiBackend, AStrictViolationStopsTheRunAndTheLinesGoOff) {
             "sim: protocol violation at 5060 us: clock edge 4 us after Vpp rose (hold time 5 us)\n");
 }
 
+// The cable's samples stop coming back halfway: the run stops with one
+// line, and nothing of the stream still in the cable's FIFO leaves as
+// serial data once the pins are the UART's again (the simulated FT232R
+// would tell it, and every start bit would be a Vpp pulse).
+TEST(FtdiBackend, AStalledCableLeavesNoByteOfTheStreamBehind) {
+  vport::VportDir dir;
+  dir.write("full.hex", vport::full_f84_hex());
+  RunSpec spec =
+      movaf84({"/a", "full"}, {{"MOVA_PORT", "sim:chip=pic16f84a,strict,ft232r,ft232r_stall=300"}});
+  spec.input = "1\n";
+  const RunResult r = dir.run(spec);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err,
+            "movaf84: the FT232R (simulated) failed (the samples stopped coming back after 0 of "
+            "248 bytes); was the cable unplugged? The run is stopped\n");
+}
+
+// A pins= whose data line has the wrong polarity reads the data line ON
+// with every output off: refused as a wiring fault before Vpp ever rises,
+// instead of a run that ends in "no chip".
+TEST(FtdiBackend, AWrongPinsWiringIsRefusedBeforeVpp) {
+  vport::VportDir dir;
+  dir.write("full.hex", vport::full_f84_hex());
+  RunSpec spec = movaf84({"/a", "full"},
+                         {{"MOVA_PORT", "sim:chip=pic16f84a,strict,ft232r,pins=2-:4-:0-:3+"}});
+  spec.input = "1\n";
+  const RunResult r = dir.run(spec);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err,
+            "movaf84: MOVA_PORT=sim:chip=pic16f84a,strict,ft232r,pins=2-:4-:0-:3+: wiring fault: "
+            "with the all-off byte 0x15 the FT232R's pins read 0xFF, the data line ON with every "
+            "output off, so pins=2-:4-:0-:3+ is not this cable's wiring; the lines are switched "
+            "off before Vpp and the device released\n");
+}
+
+// MOVA_PORT is shown with its control bytes as '?' and cut to a sane
+// length: an escape sequence or a newline in it never reaches the terminal.
+TEST(FtdiBackend, ASettingsControlBytesAndLengthNeverReachTheTerminal) {
+  vport::VportDir dir;
+  const std::string port =
+      "ftdi:s:0x0403:0x6001:\x1b[2J\nX," + std::string(100'000, 'x') + "=1";
+  const RunResult r = dir.run(movaf84({"/r", "new"}, {{"MOVA_PORT", port}}));
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+  EXPECT_LT(r.err.size(), 1'000u);
+  EXPECT_EQ(r.err.rfind("movaf84: MOVA_PORT=ftdi:s:0x0403:0x6001:?[2J?X,xxx", 0), 0u) << r.err;
+  EXPECT_FALSE(dir.exists("new.hex"));
+}
+
 // Without libftdi1 everything else is built, and the backend says it is
 // missing before anything is touched. (With it, ftdi: would look for a
 // real device, which no test may do.)

@@ -105,13 +105,9 @@ const SpoilCase spoil_cases[] = {
      "PIC12C509)\n"},
 };
 
-std::string spoil_case_name(const testing::TestParamInfo<std::tuple<SpoilCase, bool>>& info) {
-  return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_en" : "_ja");
-}
-
 INSTANTIATE_TEST_SUITE_P(Cases, SpoilingBurn,
                          testing::Combine(testing::ValuesIn(spoil_cases), testing::Bool()),
-                         spoil_case_name);
+                         CaseInLanguageName());
 
 }  // namespace
 }  // namespace mova::test::c509

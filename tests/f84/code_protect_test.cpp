@@ -2,16 +2,25 @@
 // verify cannot see through the protection, and the erase lifts it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/f84/f84_blackbox.h"
 
 namespace mova::test::f84 {
 namespace {
 
+// What a verify of a protected chip says on stderr, with the
+// configuration word it read.
+std::string protected_note(const std::string& word) {
+  return "movaf84: チップはコードプロテクトされています（コンフィグワード " + word +
+         "）：プログラムメモリは 0 と読め、ファイルと比べられません\n";
+}
+
 TEST(F84CodeProtect, ProgramThenVerifyThenErase) {
   const Scenario scenarios[] = {
       {"cp_f84", "pic16f84", {"cp_on.hex", "small.hex"},
        {{{"cp_on"}, "1\n", 0},
-        {{"/v", "cp_on"}, "", 1},
+        {{"/v", "cp_on"}, "", 1, "", protected_note("0x0001")},
         {{"/e"}, "1\n1\n", 0},
         {{"small"}, "1\n", 0}}},
       // Bits 13-4 only partly clear (0x3FE1) do not protect a 16F84: the
@@ -20,7 +29,8 @@ TEST(F84CodeProtect, ProgramThenVerifyThenErase) {
        {{{"cp_part"}, "1\n", 0}, {{"/v", "cp_part"}, "", 0}}},
       // On the 16C84 bit 4 alone protects.
       {"cp_c84", "pic16c84", {"cp_on.hex"},
-       {{{"/c", "cp_on"}, "1\n", 0}, {{"/c", "/v", "cp_on"}, "", 1}}},
+       {{{"/c", "cp_on"}, "1\n", 0},
+        {{"/c", "/v", "cp_on"}, "", 1, "", protected_note("0x0001")}}},
   };
   for (const Scenario& scenario : scenarios) run_scenario(scenario);
 }

@@ -19,6 +19,7 @@ const std::string usage_screen =
     "  /e           チップイレーズ\n"
     "  /a\t     Ｆ８４Ａ モード\n"
     "  /c\t     Ｃ８４   モード\n"
+    "  /p16f627a    PIC16F627A モード\n"
     "  /p16f628a    PIC16F628A モード\n"
     "  /p16f648a    PIC16F648A モード\n"
     "（デホルトの入力ファイル名は [XXXXXXXX.hex] です）\n"

@@ -250,6 +250,20 @@ TEST(FtdiDevice, PinsThatReadImpossibleLevelsAreAWiringFault) {
   }
 }
 
+// Lines that do not read off after the all-off byte at the end are said.
+TEST(FtdiDevice, LinesLeftOnAtTheEndAreTold) {
+  DeviceRig rig;
+  FakeCalls* fake_calls = nullptr;
+  std::unique_ptr<FtdiDevice> device = rig.open([&](FakeCalls& fake) { fake_calls = &fake; });
+  ASSERT_NE(device, nullptr);
+  fake_calls->pins = 0x1C;  // Vpp still ON
+  std::string error;
+  EXPECT_FALSE(device->release(error));
+  EXPECT_EQ(error,
+            "the pins read 0x1C after the all-off byte 0x15: lines left ON (wiring 2-:4-:0-:3-)");
+  EXPECT_EQ(rig.calls, join(opening, closing)) << "the pins handed back all the same";
+}
+
 // A wiring whose lines are ON while high stays in bit-bang mode at the end,
 // holding the all-off byte: the UART's idle levels would switch them on.
 TEST(FtdiDevice, AWiringOnWhileHighKeepsBitBangAtTheEnd) {

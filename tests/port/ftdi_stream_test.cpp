@@ -262,17 +262,20 @@ TEST(FtdiStream, AHostWaitThatWakesEarlySleepsAgainToItsFullLength) {
   EXPECT_EQ(rig.clock.sleeps, 4);
 }
 
-// A strict stop on the far side drops the chunk after some of its bytes put
-// lines on; the close still switches them off, Vpp first.
+// A strict stop on the far side drops the chunk that a change filled, before
+// the stream has recorded that change; the close still switches off what
+// the dropped chunk put on, Vpp first.
 TEST(FtdiStream, TheCloseAfterAStrictStopTurnsOffWhatTheDroppedChunkPutOn) {
   StreamRig rig;
   rig.transport->throw_at = 0;
-  rig.transport->throw_after = 2;
-  rig.stream->set_lines({true, true, false});
-  rig.stream->set_lines({true, true, true});
-  EXPECT_THROW(rig.stream->read_data_in(), RunStop);
+  rig.transport->throw_after = static_cast<std::ptrdiff_t>(ftdi_chunk_bytes);
+  rig.stream->set_lines({true, true, false});  // slot 0
+  rig.delay(742);                              // 371 bytes
+  // Vpp rises in the chunk's last byte: the chunk leaves, and the far side stops the run.
+  EXPECT_THROW(rig.stream->set_lines({true, true, true}), RunStop);
   rig.stream->close();
   ASSERT_EQ(rig.transport->chunks.size(), 2u);
+  EXPECT_EQ(rig.transport->chunks[0].bytes.back(), all_on);
   const Bytes& close = rig.transport->chunks[1].bytes;
   ASSERT_GE(close.size(), 2u);
   EXPECT_EQ(close[0], clock_data_on) << "Vpp off first";

@@ -41,8 +41,13 @@ SignalFacts facts_of(SerialSignal signal) {
 // The FT232R's bit-bang bits, D0 to D7.
 const char* const ftdi_bit_names[] = {"TXD", "RXD", "RTS#", "CTS#", "DTR#", "DSR#", "DCD#", "RI#"};
 
+// Appended: GCC 12 in Release misreads "D" + std::string&& (-Wrestrict).
 std::string ftdi_label(const FtdiPin& pin) {
-  return "D" + std::to_string(pin.bit) + " " + ftdi_bit_names[pin.bit];
+  std::string label = "D";
+  label += std::to_string(pin.bit);
+  label += ' ';
+  label += ftdi_bit_names[pin.bit];
+  return label;
 }
 
 struct Line {

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace mova::test {
 
@@ -14,6 +15,14 @@ struct CaseName {
   template <class Case>
   std::string operator()(const testing::TestParamInfo<Case>& case_info) const {
     return case_info.param.name;
+  }
+};
+
+// A case run in both languages, as (case, english): its name and _ja or _en.
+struct CaseInLanguageName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<std::tuple<Case, bool>>& case_info) const {
+    return std::get<0>(case_info.param).name + (std::get<1>(case_info.param) ? "_en" : "_ja");
   }
 };
 
