@@ -42,6 +42,7 @@ class Programmer : public LineBackend {
   // Never throws: whatever goes wrong is told in a message. False when the
   // chip image could not be saved.
   bool close() override;
+
   // The chip's memory and its version (Chip::memory_version); none with an
   // empty socket.
   std::vector<MemoryArea> memory() { return chip_ ? chip_->memory() : std::vector<MemoryArea>{}; }
