@@ -1,6 +1,7 @@
 #include "sim/ft232r.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 namespace mova::sim {
@@ -168,7 +169,14 @@ int Ft232r::set_baudrate(int rate) {
   // libftdi multiplies a bit-bang rate by 4; the divisor tops out at 3 MBd.
   const std::int64_t baud = bitbang_ ? 4 * static_cast<std::int64_t>(rate) : rate;
   if (rate <= 0 || baud > 3'000'000) return fail(-1, "baud rate out of range");
-  byte_ns_ = byte_ns_at(baud);
+  // The chip divides 3 MHz in eighths from a divisor of 2 up, and below
+  // that by 1 or 1.5 only; libftdi refuses a rate that comes out more than
+  // 5 % off, and the chip runs at the rate it comes out at.
+  std::int64_t eighths = (24'000'000 + baud / 2) / baud;
+  if (eighths < 16) eighths = eighths < 10 ? 8 : 12;
+  const std::int64_t made = 24'000'000 / eighths;
+  if (std::abs(made - baud) * 20 > baud) return fail(-1, "baud rate off by more than 5 %");
+  byte_ns_ = byte_ns_at(made);
   return 0;
 }
 

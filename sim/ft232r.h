@@ -5,7 +5,8 @@
 // Synchronous bit-bang as the chip does it: each byte's sample is taken
 // just before the byte is applied, one byte per byte time at the fastest
 // rate the sources allow (4 x the baud rate libftdi programs, which is 4 x
-// the argument when the rate is set after the bit-bang mode), and the
+// the argument when the rate is set after the bit-bang mode, as the divider
+// of 3 MHz makes it; a rate it cannot make within 5 % is refused), and the
 // stream stops while 256 samples wait unread (and a write does not complete
 // while more than the 128 bytes of the transmit FIFO wait behind them).
 // Outside bit-bang mode, and on pins that are no outputs, the pins sit high

@@ -84,6 +84,26 @@ TEST(Ft232r, ARateSetBeforeTheModeIsAQuarterAsFast) {
   EXPECT_EQ(rig.chip.byte_ns(), 8'000);
 }
 
+// The rate comes from dividing 3 MHz in eighths: one that cannot be made
+// within 5 % is refused, as libftdi refuses it.
+TEST(Ft232r, ARateTheDividerCannotMakeIsRefused) {
+  struct Case {
+    int rate;  // set after the bit-bang mode: 4 x this in baud
+    std::int64_t byte_ns;  // 0: refused
+  };
+  const Case cases[] = {{15'625, 4'000}, {31'250, 2'000}, {750'000, 84}, {700'000, 0},
+                        {0, 0}, {750'001, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    Rig rig;
+    rig.chip.set_bitmode(0x00, ftdi_mode_sync_bitbang);
+    EXPECT_EQ(rig.chip.set_baudrate(c.rate) == 0, c.byte_ns != 0);
+    if (c.byte_ns != 0) {
+      EXPECT_EQ(rig.chip.byte_ns(), c.byte_ns);
+    }
+  }
+}
+
 TEST(Ft232r, UnreadSamplesStallTheStream) {
   Rig rig;
   rig.enter();
