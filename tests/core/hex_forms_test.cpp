@@ -161,9 +161,10 @@ TEST(HexForms, SixteenBitFormIsRefused) {
   const std::string refused_first = "\": このレコードのワードは８ビットマージ形式のものではありません" +
                                     inhx16_reason + "。何も書き込みません\n";
   run_cases({
-      {"mova509", Program::mova509, {"prog"}, gpasm_file("drive_inhx16.hex"), "1\n1\n", "",
+      // Every question of the dialog answered and the write confirmed.
+      {"mova509", Program::mova509, {"prog"}, gpasm_file("drive_inhx16.hex"), "2\n1\n1\n1\n1\n1\n", "",
        "mova509: prog.hex 1行目: \":0500000000250CFE000605060003B8" + refused_first, 1},
-      {"movaf84", Program::movaf84, {"prog"}, gpasm_file("blink_inhx16.hex"), "1\n", "",
+      {"movaf84", Program::movaf84, {"prog"}, gpasm_file("blink_inhx16.hex"), "1\n1\n1\n1\n1\n1\n", "",
        "movaf84: prog.hex 1行目: \":0800000016831006128330010686018C0B8C2806A5" + refused_first,
        1},
       {"verify", Program::mova509, {"/v", "prog"}, gpasm_file("drive_inhx16.hex"), "", "",
