@@ -75,16 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The command's own read-out under the new trace's name.
         TraceCase{"made_by_the_command", false,
-                  "echo theirs > lines.vcd; $P open set:- close >/dev/null", 3, trace_refused,
+                  "echo theirs > lines.vcd; $P open set:- close", 3, trace_refused,
                   true},
         TraceCase{"old_trace_replaced_by_the_command", true,
-                  "rm lines.vcd; echo theirs > lines.vcd; $P open set:- close >/dev/null", 3,
+                  "rm lines.vcd; echo theirs > lines.vcd; $P open set:- close", 3,
                   trace_refused, true},
-        TraceCase{"old_trace", true, "$P open set:- close >/dev/null", 0, "", false},
+        TraceCase{"old_trace", true, "$P open set:- close", 0, "", false},
         // Two processes of the run, one after the other: the second trace
         // replaces the first, which the run wrote itself.
         TraceCase{"two_processes", false,
-                  "$P open set:- close >/dev/null; $P open set:- close >/dev/null", 0, "", false}),
+                  "$P open set:- close; $P open set:- close", 0, "", false}),
     CaseName());
 
 // A second run on the same new image while the first holds it is refused
@@ -93,12 +93,12 @@ TEST(NewImageKept, IsLockedFromTheStart) {
   VportDir dir;
   std::string script = "P='" + probe_command() + "'; $P open";
   for (const std::string& step : one_word_written()) script += " " + step;
-  script += " close >/dev/null; " + vport_path() +
+  script += " close; " + vport_path() +
             " --chip=pic16f84 --image=new.hex --path=/dev/ttyMOVA1 -- /bin/true; echo second=$?";
   const RunResult r = dir.run(shell_under_vport(
       {"--chip=pic16f84", "--image=new.hex", "--clock=virtual"}, script));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "second=3\n");
+  EXPECT_TRUE(r.out.ends_with("close: ok\nsecond=3\n")) << r.out;
   EXPECT_NE(r.err.find("new.hex is in use by another run"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("note:"), std::string::npos) << "the outer run's guards hold: " << r.err;
   expect_f84_image(dir.read("new.hex"), {{0, 0x1234}});
@@ -110,7 +110,7 @@ TEST(NewImageKept, AFileTheCommandWroteThereIsLeft) {
   VportDir dir;
   std::string script = "P='" + probe_command() + "'; $P open";
   for (const std::string& step : one_word_written()) script += " " + step;
-  script += " close >/dev/null; echo theirs > new.hex";
+  script += " close; echo theirs > new.hex";
   const RunResult r = dir.run(shell_under_vport(
       {"--chip=pic16f84", "--image=new.hex", "--clock=virtual"}, script));
   EXPECT_EQ(r.status, 3);

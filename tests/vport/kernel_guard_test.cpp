@@ -132,7 +132,7 @@ TEST(VportKernelGuard, AStaticProgramIsToldAndKeptFromDeviceNodes) {
   const std::string built = dir.file("static-probe").string();
   const std::string compile = std::string(MOVA_CXX_COMPILER) + " -std=c++20 -static -O1 " +
                               "-DMOVA_STATIC_PROBE -o " + built + " " + MOVA_ESCAPE_PROBE_SOURCE +
-                              " 2>/dev/null";
+                              " 2>" + dir.file("cc.err").string();
   if (std::system(compile.c_str()) != 0) {
     GTEST_SKIP() << "the compiler cannot link a static program here (no static C library?)";
   }
