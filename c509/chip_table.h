@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "c509/commands.h"
+#include "c509/config_word.h"
 #include "c509/run_options.h"
 #include "core/hex_areas.h"
 #include "core/messages.h"
@@ -78,6 +80,9 @@ struct ChipRow {
   WriteCycle cycle;
   // Flash parts only.
   std::optional<BulkErase> erase = std::nullopt;
+  // The configuration word's fields: the dialog's questions and the decoded
+  // display.
+  std::span<const ConfigField> config_fields = pic12_config_fields;
 
   const HexArea& program() const { return areas[0]; }
   const HexArea& ids() const { return areas[1]; }

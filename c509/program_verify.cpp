@@ -212,7 +212,11 @@ int program_and_verify(C509Run& run) {
   Console& console = run.session.console;
   ProgramImage& image = run.image;
   const bool writing = !run.options.opt_verify;
-  HexLoadOptions load_options{run.options.file_name, print_config_word};
+  const std::span<const ConfigField> fields = run.chip.config_fields;
+  HexLoadOptions load_options{run.options.file_name,
+                              [fields](Console& shown_on, std::uint16_t word) {
+                                print_config_word(shown_on, fields, word);
+                              }};
   load_options.confirm_unread_records = writing;
   if (load_hex_file(hex_source(run.session), image, run.limits, load_options) != 0) return 1;
   settle_calibration_word(console, image, run.limits, run.options);

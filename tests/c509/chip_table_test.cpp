@@ -31,6 +31,7 @@ struct Expected {
   Commands commands;
   WriteCycle cycle;
   std::optional<BulkErase> erase;
+  const ConfigField* config_fields = pic12_config_fields;  // the 12-bit layout
 };
 
 constexpr WriteCycle eprom_pulses{.tries = 8, .word_units = 101, .config_units = 100,
@@ -103,6 +104,8 @@ TEST(Mova509ChipTable, EveryFieldOfEveryRow) {
       EXPECT_EQ(row.erase->wait_units, want.erase->wait_units);
       EXPECT_EQ(row.erase->calibration_backup, want.erase->calibration_backup);
     }
+    EXPECT_EQ(row.config_fields.data(), want.config_fields);
+    EXPECT_EQ(row.config_fields.size(), std::size(pic12_config_fields));
   }
 }
 
