@@ -17,10 +17,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vport/shared_state.h"
 
 namespace mova::vport {
 
@@ -294,6 +298,18 @@ void drop_privileges() {
   ::syscall(SYS_capset, &header, none);
 }
 
+// Run by a command of another mova-vport: its guards already hold here,
+// and keep this one from setting up its own mounts.
+bool confined_by_another_run() {
+  if (std::getenv(state_variable) == nullptr) return false;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("Seccomp:")) return line.find('2') != std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> confine_to_bench() {
@@ -301,6 +317,7 @@ std::vector<std::string> confine_to_bench() {
   if (!enter_namespaces(why) || !close_device_nodes(why)) {
     std::string ignored;
     deny_calls(ignored);
+    if (confined_by_another_run()) return {};
     return {std::string(no_kernel_guard) + " (" + why +
            "); only the preloaded library keeps it from real ports, in programs that call the C "
            "library by name"};

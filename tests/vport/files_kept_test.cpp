@@ -100,6 +100,7 @@ TEST(NewImageKept, IsLockedFromTheStart) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "second=3\n");
   EXPECT_NE(r.err.find("new.hex is in use by another run"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("note:"), std::string::npos) << "the outer run's guards hold: " << r.err;
   expect_f84_image(dir.read("new.hex"), {{0, 0x1234}});
 }
 
