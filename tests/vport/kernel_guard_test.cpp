@@ -18,6 +18,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "tests/vport/vport_blackbox.h"
 
@@ -79,6 +80,27 @@ std::string refused_lines(bool static_probe) {
 const char* const no_namespace_note =
     "mova-vport: note: the kernel cannot close the device nodes to the command here";
 
+// Stderr without the notes a kernel that lacks Landlock or seccomp brings:
+// the mount namespace closes the nodes without them, and each such note
+// says which guard is left.
+std::string without_partial_guard_notes(const std::string& err) {
+  const std::string_view partial[] = {
+      "mova-vport: note: the kernel closes the device nodes to the command, but without Landlock",
+      "mova-vport: note: this kernel's Landlock cannot limit device ioctls",
+      "mova-vport: note: without seccomp"};
+  std::string rest = err;
+  for (bool found = true; found;) {
+    found = false;
+    for (const std::string_view note : partial) {
+      if (!rest.starts_with(note)) continue;
+      const std::size_t end = rest.find('\n');
+      rest.erase(0, end == std::string::npos ? rest.size() : end + 1);
+      found = true;
+    }
+  }
+  return rest;
+}
+
 // Runs the probe on every node under mova-vport, as the user running the
 // tests and, when that is root, as nobody.
 void expect_every_route_refused(const VportDir& dir, const std::vector<Node>& nodes,
@@ -103,7 +125,7 @@ void expect_every_route_refused(const VportDir& dir, const std::vector<Node>& no
       continue;
     }
     EXPECT_EQ(r.out, refused_lines(static_probe));
-    EXPECT_EQ(r.err, unopened_summary);
+    EXPECT_EQ(without_partial_guard_notes(r.err), unopened_summary);
   }
 }
 
