@@ -33,6 +33,8 @@ constexpr PortDevice port_devices[] = {
     {207, 16}, // ttymxc
 };
 
+}  // namespace
+
 bool named_like_a_port(std::string_view path) {
   for (const std::string_view name : numbered_names) {
     if (path.size() > name.size() && path.starts_with(name) &&
@@ -45,8 +47,6 @@ bool named_like_a_port(std::string_view path) {
   }
   return false;
 }
-
-}  // namespace
 
 bool names_real_port(const char* path) {
   if (path == nullptr) return false;

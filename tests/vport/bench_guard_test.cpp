@@ -25,10 +25,10 @@ const char* const unopened_summary =
 TEST(VportBenchGuard, RealPortsAreKnownByName) {
   for (const char* path : {"/dev/ttyS1", "/dev/ttyUSB7", "/dev/ttyACM7", "/dev/ttyAMA0",
                            "/dev/parport0", "/dev/serial/by-id/usb-mova-test"}) {
-    EXPECT_TRUE(mova::vport::names_real_port(path)) << path;
+    EXPECT_TRUE(mova::vport::named_like_a_port(path)) << path;
   }
   for (const char* path : {"mova.ini", "/dev/ttyMOVA0", "/dev/ttyUSB", "/dev/ttyS1x"}) {
-    EXPECT_FALSE(mova::vport::names_real_port(path)) << path;
+    EXPECT_FALSE(mova::vport::named_like_a_port(path)) << path;
   }
 }
 
@@ -44,7 +44,7 @@ TEST(VportBenchGuard, RealPortsAreKnownByTheirNumbers) {
       {4, 1, false},   {5, 0, false},  {136, 0, false},                 // consoles, ptys
       {188, 0, true},  {166, 0, true}, {204, 63, false}, {204, 64, true}, // USB, ACM, AMA
       {99, 0, true},   {6, 0, true},   {207, 15, false}, {207, 16, true}, // parport, lp, mxc
-      {1, 3, false},                                                      // /dev/null
+      {1, 3, false},                                                      // the null device
   };
   for (const Numbers& row : rows) {
     EXPECT_EQ(mova::vport::is_real_port_number(row.major, row.minor), row.real)
